@@ -1,0 +1,245 @@
+#include "core/Canvas.h"
+
+#include "core/Picture.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+namespace {
+
+QPainter::CompositionMode CompositionOf(TPenMode mode) {
+    switch (mode) {
+    case pmNot:
+        return QPainter::RasterOp_NotDestination;
+    case pmNotCopy:
+        return QPainter::RasterOp_NotSource;
+    case pmMergePenNot:
+        return QPainter::RasterOp_SourceOrNotDestination;
+    case pmMaskPenNot:
+        return QPainter::RasterOp_SourceAndNotDestination;
+    case pmMergeNotPen:
+        return QPainter::RasterOp_NotSourceOrDestination;
+    case pmMaskNotPen:
+        return QPainter::RasterOp_NotSourceAndDestination;
+    case pmMerge:
+        return QPainter::RasterOp_SourceOrDestination;
+    case pmNotMerge:
+        return QPainter::RasterOp_NotSourceAndNotDestination;
+    case pmMask:
+        return QPainter::RasterOp_SourceAndDestination;
+    case pmNotMask:
+        return QPainter::RasterOp_NotSourceOrNotDestination;
+    case pmXor:
+        return QPainter::RasterOp_SourceXorDestination;
+    case pmNotXor:
+        return QPainter::RasterOp_NotSourceXorDestination;
+    default:
+        return QPainter::CompositionMode_Source;
+    }
+}
+
+QColor PenColour(const TPen& pen) {
+    if (pen.Mode == pmBlack)
+        return Qt::black;
+    if (pen.Mode == pmWhite)
+        return Qt::white;
+    return ToQColor(pen.Color);
+}
+
+Qt::PenStyle QtPenStyle(TPenStyle style) {
+    switch (style) {
+    case psDash:
+        return Qt::DashLine;
+    case psDot:
+        return Qt::DotLine;
+    case psDashDot:
+        return Qt::DashDotLine;
+    case psDashDotDot:
+        return Qt::DashDotDotLine;
+    case psClear:
+        return Qt::NoPen;
+    default:
+        return Qt::SolidLine;
+    }
+}
+
+Qt::BrushStyle QtBrushStyle(TBrushStyle style) {
+    switch (style) {
+    case bsSolid:
+        return Qt::SolidPattern;
+    case bsHorizontal:
+        return Qt::HorPattern;
+    case bsVertical:
+        return Qt::VerPattern;
+    case bsFDiagonal:
+        return Qt::FDiagPattern;
+    case bsBDiagonal:
+        return Qt::BDiagPattern;
+    case bsCross:
+        return Qt::CrossPattern;
+    case bsDiagCross:
+        return Qt::DiagCrossPattern;
+    default:
+        return Qt::NoBrush;
+    }
+}
+
+// The angle of the ray from the centre of the box toward a point, in Qt's
+// sixteenths of a degree, counter-clockwise from three o'clock.
+int RayAngle(const QRectF& box, int x, int y) {
+    const double dx = x - box.center().x();
+    const double dy = box.center().y() - y;
+    return static_cast<int>(std::lround(std::atan2(dy, dx) * 180.0 / M_PI * 16.0));
+}
+
+} // namespace
+
+Canvas::Canvas(Picture* target) : target_(target) {}
+
+QImage& Canvas::Surface() {
+    QImage& image = target_->MutableImage();
+    // Qt cannot paint on palette or 1-bit pictures; such a picture becomes 24-bit
+    // when something is drawn on it, as the platform converts a bitmap it draws on.
+    if (image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono)
+        target_->SetPixelFormat(pf24bit);
+    return target_->MutableImage();
+}
+
+bool Canvas::Begin(QPainter& painter, bool withPen, bool withBrush) {
+    if (Pen.Mode == pmNop || target_->Empty())
+        return false;
+    painter.begin(&Surface());
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    painter.setCompositionMode(CompositionOf(Pen.Mode));
+    if (withPen && Pen.Style != psClear) {
+        QPen pen(PenColour(Pen), Pen.Width <= 1 ? 1 : Pen.Width, QtPenStyle(Pen.Style));
+        // A flat cap leaves out a one-pixel line's end pixel, as the platform does.
+        pen.setCapStyle(Pen.Width <= 1 ? Qt::FlatCap : Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        painter.setPen(pen);
+    } else {
+        painter.setPen(Qt::NoPen);
+    }
+    if (withBrush && Brush.Style() != bsClear) {
+        const QColor colour = Pen.Mode == pmBlack   ? QColor(Qt::black)
+                              : Pen.Mode == pmWhite ? QColor(Qt::white)
+                                                    : ToQColor(Brush.Color());
+        painter.setBrush(QBrush(colour, QtBrushStyle(Brush.Style())));
+    } else {
+        painter.setBrush(Qt::NoBrush);
+    }
+    return true;
+}
+
+void Canvas::LineTo(int x, int y) {
+    QPainter painter;
+    if (Begin(painter, true, false) && QPoint(x, y) != PenPos)
+        painter.drawLine(PenPos, QPoint(x, y));
+    PenPos = QPoint(x, y);
+}
+
+void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
+    QPainter painter;
+    if (!Begin(painter, true, true))
+        return;
+    const QRect box = QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)).normalized();
+    if (painter.pen().style() == Qt::NoPen) {
+        painter.fillRect(box, painter.brush());
+        return;
+    }
+    // Qt's rectangle outline covers one column and row more than its width and
+    // height; the box already ends just inside the right and bottom edges.
+    painter.drawRect(box.adjusted(0, 0, -1, -1));
+}
+
+void Canvas::FillRect(const QRect& rect) {
+    QPainter painter;
+    if (!Begin(painter, false, true) || painter.brush().style() == Qt::NoBrush)
+        return;
+    painter.fillRect(rect.normalized(), painter.brush());
+}
+
+void Canvas::RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight) {
+    QPainter painter;
+    if (!Begin(painter, true, true))
+        return;
+    const QRect box = QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)).normalized();
+    painter.drawRoundedRect(box.adjusted(0, 0, -1, -1), cornerWidth / 2.0, cornerHeight / 2.0);
+}
+
+void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
+    QPainter painter;
+    if (!Begin(painter, true, true))
+        return;
+    const QRect box = QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)).normalized();
+    painter.drawEllipse(box.adjusted(0, 0, -1, -1));
+}
+
+void Canvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+    QPainter painter;
+    if (!Begin(painter, true, false))
+        return;
+    const QRect box = QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)).normalized().adjusted(0, 0, -1, -1);
+    const int start = RayAngle(box, x3, y3);
+    int span = RayAngle(box, x4, y4) - start;
+    if (span <= 0)
+        span += 360 * 16;
+    painter.drawArc(box, start, span);
+}
+
+void Canvas::Polyline(const QPolygon& points) {
+    QPainter painter;
+    if (points.size() >= 2 && Begin(painter, true, false))
+        painter.drawPolyline(points);
+}
+
+void Canvas::Polygon(const QPolygon& points) {
+    QPainter painter;
+    if (points.size() >= 2 && Begin(painter, true, true))
+        painter.drawPolygon(points, Qt::WindingFill);
+}
+
+void Canvas::TextOut(int x, int y, const QString& text) {
+    QPainter painter;
+    if (text.isEmpty() || !Begin(painter, false, false))
+        return;
+    const QFont font = Font.ToQFont();
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    if (Brush.Style() != bsClear)
+        painter.fillRect(QRect(x, y, metrics.horizontalAdvance(text), metrics.height()),
+                         ToQColor(Brush.Color()));
+    painter.setPen(ToQColor(Font.Color));
+    painter.drawText(x, y + metrics.ascent(), text);
+    PenPos = QPoint(x + metrics.horizontalAdvance(text), y);
+}
+
+int Canvas::TextWidth(const QString& text) const {
+    return QFontMetrics(Font.ToQFont()).horizontalAdvance(text);
+}
+
+int Canvas::TextHeight(const QString& text) const {
+    Q_UNUSED(text);
+    return QFontMetrics(Font.ToQFont()).height();
+}
+
+void Canvas::CopyRect(const QRect& dest, Canvas& source, const QRect& sourceRect) {
+    if (target_->Empty() || source.target_->Empty())
+        return;
+    // Copy the source first: it may be this very canvas.
+    const QImage from = source.target_->Image().copy(sourceRect);
+    QPainter painter(&Surface());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(dest, from);
+}
+
+void Canvas::Draw(int x, int y, const QImage& image) {
+    if (target_->Empty() || image.isNull())
+        return;
+    QPainter painter(&Surface());
+    painter.drawImage(x, y, image);
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/Styles.h"
+
+#include <QPoint>
+#include <QPolygon>
+#include <QRect>
+#include <QString>
+
+class Picture;
+class QPainter;
+class QImage;
+
+// Drawing on a picture with the platform's rules: right and bottom edges of
+// figures lie just outside, a line leaves out its end pixel, and the pen mode
+// is a raster operation (pmNotXor drawn twice restores every pixel).
+class Canvas {
+public:
+    explicit Canvas(Picture* target);
+
+    TPen Pen;
+    TBrush Brush;
+    TFont Font;
+    QPoint PenPos;
+
+    void MoveTo(int x, int y) { PenPos = QPoint(x, y); }
+    void LineTo(int x, int y);
+    void Rectangle(int x1, int y1, int x2, int y2);
+    void Rectangle(const QRect& r) { Rectangle(r.left(), r.top(), r.right() + 1, r.bottom() + 1); }
+    void RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight);
+    void Ellipse(int x1, int y1, int x2, int y2);
+    // The arc of the ellipse in the box, counter-clockwise on screen from the ray
+    // toward (x3, y3) to the ray toward (x4, y4); equal rays draw the full ellipse.
+    void Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+    void Polyline(const QPolygon& points);
+    void Polygon(const QPolygon& points);
+    // Fills the rectangle (right and bottom outside) with the brush, no outline.
+    void FillRect(const QRect& rect);
+    // Text with its top-left at (x, y); opaque only under a solid brush.
+    void TextOut(int x, int y, const QString& text);
+    int TextWidth(const QString& text) const;
+    int TextHeight(const QString& text) const;
+    // Nearest-neighbour stretch of a rectangle of another canvas into one of this.
+    void CopyRect(const QRect& dest, Canvas& source, const QRect& sourceRect);
+    // Draws an image at a point, keeping what its transparent pixels leave.
+    void Draw(int x, int y, const QImage& image);
+
+    Picture& Target() { return *target_; }
+
+private:
+    // Prepares a painter for the target with the pen and brush; false when the
+    // pen mode draws nothing.
+    bool Begin(QPainter& painter, bool withPen, bool withBrush);
+    QImage& Surface();
+
+    Picture* target_;
+};
+
+// Saved canvas styles, put back when the scope ends.
+class CanvasStyleGuard {
+public:
+    explicit CanvasStyleGuard(Canvas& canvas)
+        : canvas_(canvas), pen_(canvas.Pen), brush_(canvas.Brush), font_(canvas.Font) {}
+    ~CanvasStyleGuard() {
+        canvas_.Pen = pen_;
+        canvas_.Brush = brush_;
+        canvas_.Font = font_;
+    }
+    CanvasStyleGuard(const CanvasStyleGuard&) = delete;
+    CanvasStyleGuard& operator=(const CanvasStyleGuard&) = delete;
+
+private:
+    Canvas& canvas_;
+    TPen pen_;
+    TBrush brush_;
+    TFont font_;
+};

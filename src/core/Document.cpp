@@ -1,0 +1,231 @@
+#include "core/Document.h"
+
+#include "core/Canvas.h"
+#include "core/Errors.h"
+#include "core/Jpeg.h"
+#include "core/Screen.h"
+#include "core/Tint.h"
+#include "core/Transact.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+// The platform's text-to-number conversion: a decimal number, optionally signed,
+// with optional exponent and surrounding spaces; nothing else.
+double TextToFloat(const QString& text) {
+    static const QRegularExpression number(
+        QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$)"));
+    bool ok = false;
+    const double value = number.match(text).hasMatch() ? text.trimmed().toDouble(&ok) : 0.0;
+    if (!ok)
+        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    return value;
+}
+
+} // namespace
+
+TVectorGraph::TVectorGraph(ISurface* surface, const QString& fileName, const PictureLoader& loader)
+    : BasePicture(100, 100, pf24bit), Surface(surface) {
+    MeasureHint = Platform::MakeHintWindow();
+    if (loader && !fileName.isEmpty() && QFileInfo::exists(fileName))
+        loader(fileName, BasePicture);
+    SetScale(QStringLiteral("1:1"));
+}
+
+TVectorGraph::~TVectorGraph() {
+    MeasureHint.reset();
+    History.clear();
+    RedoList.clear();
+}
+
+bool TVectorGraph::IsPictureOperation(const TGraphics* entry) {
+    return dynamic_cast<const TTransact*>(entry) != nullptr;
+}
+
+void TVectorGraph::NotifyChange() {
+    if (OnChange)
+        OnChange(*this);
+}
+
+void TVectorGraph::AddEntry(std::unique_ptr<TGraphics> entry) {
+    if (auto* operation = dynamic_cast<TTransact*>(entry.get()))
+        operation->ComputeResult(LatestPicture());
+    const bool changesPicture = IsPictureOperation(entry.get());
+    History.push_back(std::move(entry));
+    if (changesPicture)
+        Rezoom(Zoom);
+    while (!RedoList.empty())
+        RedoList.erase(RedoList.begin());
+    NotifyChange();
+}
+
+void TVectorGraph::RemoveEntry(TGraphics* entry) {
+    const auto found = std::find_if(History.begin(), History.end(),
+                                    [entry](const auto& item) { return item.get() == entry; });
+    if (found == History.end())
+        return;
+    const bool changesPicture = IsPictureOperation(entry);
+    RedoList.push_back(std::move(*found));
+    History.erase(found);
+    if (changesPicture)
+        Rezoom(Zoom);
+    NotifyChange();
+}
+
+void TVectorGraph::Undo() {
+    if (History.empty())
+        return;
+    RemoveEntry(History.back().get());
+    NotifyChange();
+}
+
+void TVectorGraph::Redo() {
+    if (RedoList.empty())
+        return;
+    History.push_back(std::move(RedoList.back()));
+    RedoList.pop_back();
+    if (IsPictureOperation(History.back().get()))
+        Rezoom(Zoom);
+    NotifyChange();
+}
+
+void TVectorGraph::DeleteSelected() {
+    for (int i = static_cast<int>(History.size()) - 1; i >= 0; --i) {
+        if (i < static_cast<int>(History.size()) && History[i]->Selected) {
+            RemoveEntry(History[i].get());
+            NotifyChange();
+        }
+    }
+}
+
+TGraphics* TVectorGraph::FindEntryAt(const QPoint& point) {
+    if (scaleBar_ && scaleBar_->HitTest(point))
+        return scaleBar_.get();
+    for (auto it = History.rbegin(); it != History.rend(); ++it)
+        if ((*it)->HitTest(point))
+            return it->get();
+    return nullptr;
+}
+
+QString TVectorGraph::EntryListText() const {
+    QString text;
+    for (const auto& entry : History)
+        text += entry->GetCaption() + QStringLiteral("\r\n");
+    return text;
+}
+
+const Picture& TVectorGraph::LatestPicture() const {
+    for (auto it = History.rbegin(); it != History.rend(); ++it)
+        if (const auto* operation = dynamic_cast<const TTransact*>(it->get()))
+            return operation->ResultPicture;
+    return BasePicture;
+}
+
+bool TVectorGraph::Rezoom(double factor) {
+    if (!ZoomedPicture)
+        ZoomedPicture = std::make_unique<Picture>();
+    const Picture& latest = LatestPicture();
+    const double width = std::trunc(latest.Width() * factor);
+    const double height = std::trunc(latest.Height() * factor);
+    if (!(width >= 0 && height >= 0) || width * height > MaxZoomedPixels || width > INT_MAX ||
+        height > INT_MAX)
+        return false;
+    try {
+        QImage stretched = StretchNearest(latest.Image(), static_cast<int>(width),
+                                          static_cast<int>(height));
+        ZoomedPicture->SetImage(std::move(stretched), pf24bit);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+void TVectorGraph::SetZoom(double factor) {
+    if (factor > 0 && !(factor <= 0.1) && factor != Zoom && Rezoom(factor))
+        Zoom = factor;
+}
+
+Picture& TVectorGraph::GetZoomedPicture() {
+    if (!ZoomedPicture)
+        Rezoom(Zoom);
+    return *ZoomedPicture;
+}
+
+Picture& TVectorGraph::Compose() {
+    const Picture& zoomed = GetZoomedPicture();
+    // Copy and tint in one pass: the same pixels as a copy followed by TintPicture.
+    const TTintTable table = TintLookup(TintRed, TintGreen, TintBlue);
+    const QImage& source = zoomed.Image();
+    QImage composite(source.size(), QImage::Format_BGR888);
+    if (!source.isNull()) {
+        if (composite.isNull())
+            throw EOutOfResources();
+        for (int y = 0; y < source.height(); ++y)
+            TintRow(table, source.constScanLine(y), composite.scanLine(y), source.width());
+    }
+    CompositePicture.SetImage(std::move(composite), pf24bit);
+    for (const auto& entry : History)
+        if (!IsPictureOperation(entry.get()))
+            entry->DrawOn(CompositePicture);
+    if (ShowScaleBar && scaleBar_)
+        scaleBar_->DrawOn(CompositePicture);
+    return CompositePicture;
+}
+
+void TVectorGraph::RenderMagnifier(int x, int y, Picture& target) {
+    Picture& composite = Compose();
+    Picture magnified(composite);
+    Canvas& canvas = magnified.GetCanvas();
+    canvas.Brush.SetColor(clBlack);
+    canvas.Pen.Style = psSolid;
+    canvas.Rectangle(x - 145, y - 145, x + 145, y + 145);
+    canvas.CopyRect(QRect(QPoint(x - 144, y - 144), QPoint(x + 143, y + 143)),
+                    composite.GetCanvas(), QRect(QPoint(x - 48, y - 48), QPoint(x + 47, y + 47)));
+    target.Assign(magnified);
+}
+
+void TVectorGraph::SaveAsBitmap(const QString& fileName) { Compose().SaveToBmpFile(fileName); }
+
+void TVectorGraph::SaveAsJpeg(const QString& fileName) {
+    const QByteArray bytes = EncodeJpeg(Compose().Image(), 99);
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
+        !file.flush())
+        throw EInOutError(QStringLiteral("无法写入文件 %1：%2").arg(fileName, file.errorString()));
+}
+
+void TVectorGraph::SetScale(const QString& text) {
+    ScaleText = text;
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    const QString before = colon < 0 ? QString() : text.left(colon);
+    const QString after = colon < 0 ? text : text.mid(colon + 1);
+    // Both sides convert before either is kept: a failure leaves the old ratio.
+    const double numerator = TextToFloat(before);
+    const double denominator = TextToFloat(after);
+    ScaleNumerator = numerator;
+    ScaleDenominator = denominator;
+    if (auto* display = dynamic_cast<IRatioDisplay*>(scaleBar_.get()))
+        display->SetRatioText(ScaleText);
+}
+
+double TVectorGraph::LengthInCm(double pixels) const {
+    return pixels / Screen::PixelsPerInch() * ScaleNumerator / ScaleDenominator;
+}
+
+double TVectorGraph::AreaInSquareCm(double squarePixels) const {
+    const int ppi = Screen::PixelsPerInch();
+    return squarePixels / (ppi * ppi) * ScaleNumerator / ScaleDenominator * ScaleNumerator /
+           ScaleDenominator;
+}
+
+void TVectorGraph::SetScaleBar(std::unique_ptr<TGraphics> bar) {
+    scaleBar_ = std::move(bar);
+    if (auto* display = dynamic_cast<IRatioDisplay*>(scaleBar_.get()))
+        display->SetRatioText(ScaleText);
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "core/Graphics.h"
+#include "core/Picture.h"
+#include "core/Platform.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Reads a picture file into the given picture; installed by the shell so that
+// the document does not depend on the decoders.
+using PictureLoader = std::function<void(const QString& fileName, Picture& target)>;
+
+// Something that shows the document's scale ratio (the scale bar).
+class IRatioDisplay {
+public:
+    virtual ~IRatioDisplay() = default;
+    virtual void SetRatioText(const QString& text) = 0;
+};
+
+// One opened picture with everything drawn on it or done to it.
+class TVectorGraph {
+public:
+    // An empty or missing file gives a blank white 100 x 100 picture.
+    TVectorGraph(ISurface* surface, const QString& fileName, const PictureLoader& loader = {});
+    ~TVectorGraph();
+    TVectorGraph(const TVectorGraph&) = delete;
+    TVectorGraph& operator=(const TVectorGraph&) = delete;
+
+    // Takes ownership. A picture operation's result is computed first; when
+    // that fails the entry is destroyed and nothing changes.
+    void AddEntry(std::unique_ptr<TGraphics> entry);
+    void RemoveEntry(TGraphics* entry);
+    void Undo();
+    void Redo();
+    void DeleteSelected();
+    TGraphics* FindEntryAt(const QPoint& point);
+    QString EntryListText() const;
+    void NotifyChange();
+    static bool IsPictureOperation(const TGraphics* entry);
+
+    const Picture& LatestPicture() const;
+    Picture& GetZoomedPicture();
+    Picture& Compose();
+    bool Rezoom(double factor);
+    void SetZoom(double factor);
+    void RenderMagnifier(int x, int y, Picture& target);
+    void SaveAsBitmap(const QString& fileName);
+    void SaveAsJpeg(const QString& fileName);
+
+    void SetScale(const QString& text);
+    double LengthInCm(double pixels) const;
+    double AreaInSquareCm(double squarePixels) const;
+
+    // The scale bar is drawn after every entry when shown, and picked first.
+    void SetScaleBar(std::unique_ptr<TGraphics> bar);
+    TGraphics* ScaleBar() const { return scaleBar_.get(); }
+
+    std::vector<std::unique_ptr<TGraphics>> History;
+    std::vector<std::unique_ptr<TGraphics>> RedoList;
+    Picture BasePicture;
+    Picture CompositePicture;
+    std::unique_ptr<Picture> ZoomedPicture;
+    ISurface* Surface;
+    std::function<void(TVectorGraph&)> OnChange;
+    double Zoom = 1.0;
+    QString ScaleText;
+    double ScaleNumerator = 1.0;
+    double ScaleDenominator = 1.0;
+    bool ShowScaleBar = false;
+    std::unique_ptr<IHintWindow> MeasureHint;
+    std::int32_t TintRed = 0;
+    std::int32_t TintGreen = 0;
+    std::int32_t TintBlue = 0;
+
+    // A zoomed picture beyond this many pixels counts as a stretch that failed.
+    static constexpr qint64 MaxZoomedPixels = 256'000'000;
+
+private:
+    std::unique_ptr<TGraphics> scaleBar_;
+};

@@ -1,0 +1,108 @@
+#include "core/Geometry.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+bool PointNearSegment(const QPoint& a, const QPoint& b, const QPoint& p) {
+    const int maxX = std::max(a.x(), b.x());
+    const int minX = std::min(a.x(), b.x());
+    const int maxY = std::max(a.y(), b.y());
+    const int minY = std::min(a.y(), b.y());
+    if (maxX - minX <= 5)
+        return std::abs(p.x() - maxX) <= 5 && minY <= p.y() && p.y() <= maxY;
+    if (maxY - minY <= 5)
+        return std::abs(p.y() - maxY) <= 5 && minX <= p.x() && p.x() <= maxX;
+    const double k = static_cast<double>(b.y() - a.y()) / (b.x() - a.x());
+    const double c = a.y() - k * a.x();
+    const double y0 = std::nearbyint(k * p.x() + c); // halves to even
+    return y0 - 5 <= p.y() && p.y() <= y0 + 5 && minX <= p.x() && p.x() <= maxX && minY <= p.y() &&
+           p.y() <= maxY;
+}
+
+double PointDistance(const QPoint& p1, const QPoint& p2) {
+    const double dx = static_cast<double>(p1.x() - p2.x()) / 5000000;
+    const double dy = static_cast<double>(p1.y() - p2.y()) / 5000000;
+    return std::sqrt(dx * dx + dy * dy) * 5000000;
+}
+
+double PointSegmentDistance(const QPoint& a, const QPoint& b, const QPoint& p) {
+    const double ab = PointDistance(a, b);
+    const double pb = PointDistance(p, b);
+    const double pa = PointDistance(p, a);
+    const double hypB = std::sqrt(pb * pb + ab * ab);
+    const double hypA = std::sqrt(pa * pa + ab * ab);
+    if (hypB < pa)
+        return pb;
+    if (hypA < pb)
+        return pa;
+    if (std::trunc(pa) == std::trunc(hypB))
+        return pb;
+    if (std::trunc(pb) == std::trunc(hypA))
+        return pa;
+    if (ab < 0.0001)
+        return pb <= pa ? pb : pa;
+    const double s = (pa + pb + ab) / 2;
+    return 2 * std::sqrt(std::fabs(s * (s - pa) * (s - pb) * (s - ab))) / ab;
+}
+
+bool PolylineHit(const QPolygon& vertices, const QPoint& p, double& tolerance, int& index) {
+    index = -1;
+    bool result = false;
+    const int n = vertices.size();
+    if (n <= 1)
+        return false;
+    int maxX = 0, maxY = 0, minX = INT_MAX, minY = INT_MAX;
+    for (const QPoint& v : vertices) {
+        maxX = std::max(maxX, v.x());
+        maxY = std::max(maxY, v.y());
+        minX = std::min(minX, v.x());
+        minY = std::min(minY, v.y());
+    }
+    if (p.x() > maxX + tolerance || p.x() < minX - tolerance || p.y() > maxY + tolerance ||
+        p.y() < minY - tolerance)
+        return false;
+    for (int j = 0; j + 1 < n; ++j) {
+        const double d = PointSegmentDistance(vertices[j], vertices[j + 1], p);
+        if (d > tolerance)
+            continue;
+        result = true;
+        tolerance = d;
+        const double da = PointDistance(vertices[j], p);
+        const double db = PointDistance(vertices[j + 1], p);
+        if (da < db && da <= 5)
+            index = j;
+        else if (db < da && db <= 5)
+            index = j + 1;
+    }
+    return result;
+}
+
+double TriangleArea(const QPointF& q0, const QPointF& q1, const QPointF& q2) {
+    const double g = std::hypot(q1.x() - q0.x(), q1.y() - q0.y());
+    const double h = std::hypot(q2.x() - q0.x(), q2.y() - q0.y());
+    const double l = std::hypot(q2.x() - q1.x(), q2.y() - q1.y());
+    if (g == 0 || h == 0)
+        return 0;
+    const double cosA = (g * g + h * h - l * l) / 2 / g / h;
+    // Rounding can push a nearly flat triangle's cosine past 1: its area is 0.
+    const double sine2 = 1 - cosA * cosA;
+    if (!(sine2 > 0))
+        return 0;
+    return std::sqrt(sine2) * g * h / 2;
+}
+
+double TriangleSign(const QPointF& q0, const QPointF& q1, const QPointF& q2) {
+    const double v = (q1.x() - q0.x()) * (q2.y() - q0.y()) - (q2.x() - q0.x()) * (q1.y() - q0.y());
+    return v > 0 ? -1.0 : 1.0;
+}
+
+double PolygonArea(const QPolygon& vertices) {
+    double sum = 0;
+    for (int k = 1; k + 1 < vertices.size(); ++k) {
+        const QPointF v0 = vertices[0], vk = vertices[k], vk1 = vertices[k + 1];
+        sum += TriangleSign(v0, vk, vk1) * TriangleArea(v0, vk, vk1);
+    }
+    return std::fabs(sum);
+}

@@ -1,0 +1,293 @@
+#include "core/Picture.h"
+
+#include "core/Canvas.h"
+#include "core/Errors.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+QList<QRgb> Palette16() {
+    static const QList<QRgb> palette = {
+        qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
+        qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(128, 128, 128),
+        qRgb(192, 192, 192), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
+        qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
+    return palette;
+}
+
+int NearestIndex(const QList<QRgb>& table, QRgb colour) {
+    int best = 0;
+    int bestDistance = 1 << 30;
+    for (int i = 0; i < table.size(); ++i) {
+        const int dr = qRed(table[i]) - qRed(colour);
+        const int dg = qGreen(table[i]) - qGreen(colour);
+        const int db = qBlue(table[i]) - qBlue(colour);
+        const int distance = dr * dr + dg * dg + db * db;
+        if (distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+void FillWhite(QImage& image) {
+    if (image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono) {
+        image.fill(static_cast<uint>(NearestIndex(image.colorTable(), qRgb(255, 255, 255))));
+    } else {
+        image.fill(Qt::white);
+    }
+}
+
+QImage NewImage(int width, int height, QImage::Format format) {
+    if (width <= 0 || height <= 0)
+        return QImage();
+    QImage image(width, height, format);
+    if (image.isNull())
+        throw EOutOfResources();
+    return image;
+}
+
+} // namespace
+
+EOutOfResources::EOutOfResources() : EError(QStringLiteral("Out of system resources")) {}
+
+QImage::Format QtFormatOf(TPixelFormat format) {
+    switch (format) {
+    case pf1bit:
+        return QImage::Format_Mono;
+    case pf4bit:
+    case pf8bit:
+        return QImage::Format_Indexed8;
+    case pf15bit:
+        return QImage::Format_RGB555;
+    case pf16bit:
+        return QImage::Format_RGB16;
+    case pf24bit:
+        return QImage::Format_BGR888;
+    case pfDevice:
+    case pf32bit:
+    case pfCustom:
+        return QImage::Format_RGB32;
+    }
+    return QImage::Format_BGR888;
+}
+
+TPixelFormat PixelFormatOf(QImage::Format format) {
+    switch (format) {
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+        return pf1bit;
+    case QImage::Format_Indexed8:
+    case QImage::Format_Grayscale8:
+        return pf8bit;
+    case QImage::Format_RGB555:
+        return pf15bit;
+    case QImage::Format_RGB16:
+        return pf16bit;
+    case QImage::Format_BGR888:
+    case QImage::Format_RGB888:
+        return pf24bit;
+    default:
+        return pf32bit;
+    }
+}
+
+QImage To24Bit(const QImage& image) {
+    if (image.isNull() || image.format() == QImage::Format_BGR888)
+        return image;
+    QImage converted = image.convertToFormat(QImage::Format_BGR888);
+    if (converted.isNull())
+        throw EOutOfResources();
+    return converted;
+}
+
+Picture::Picture() = default;
+
+Picture::Picture(int width, int height, TPixelFormat format) : format_(format) {
+    image_ = NewImage(width, height, QtFormatOf(format));
+    if (format == pf4bit)
+        image_.setColorTable(Palette16());
+    else if (format == pf8bit || format == pf1bit)
+        image_.setColorTable(format == pf1bit ? QList<QRgb>{qRgb(0, 0, 0), qRgb(255, 255, 255)}
+                                              : QList<QRgb>{});
+    if (!image_.isNull())
+        FillWhite(image_);
+}
+
+Picture::Picture(const Picture& other) : image_(other.image_), format_(other.format_) {}
+
+Picture& Picture::operator=(const Picture& other) {
+    Assign(other);
+    return *this;
+}
+
+Picture::~Picture() = default;
+
+void Picture::Assign(const Picture& other) {
+    if (this == &other)
+        return;
+    image_ = other.image_;
+    format_ = other.format_;
+}
+
+void Picture::SetImage(QImage image, TPixelFormat format) {
+    image_ = std::move(image);
+    format_ = format;
+}
+
+void Picture::SetImage(QImage image) {
+    const TPixelFormat format = PixelFormatOf(image.format());
+    if (format == pf24bit && image.format() != QImage::Format_BGR888)
+        image = To24Bit(image);
+    else if (format == pf32bit && image.format() != QImage::Format_RGB32)
+        image = image.convertToFormat(QImage::Format_RGB32);
+    else if (format == pf8bit && image.format() != QImage::Format_Indexed8)
+        image = image.convertToFormat(QImage::Format_Indexed8);
+    else if (format == pf1bit && image.format() != QImage::Format_Mono)
+        image = image.convertToFormat(QImage::Format_Mono);
+    SetImage(std::move(image), format);
+}
+
+void Picture::SetPixelFormat(TPixelFormat format) {
+    if (format == format_)
+        return;
+    if (!image_.isNull()) {
+        QImage converted;
+        if (format == pf4bit)
+            converted = image_.convertToFormat(QImage::Format_Indexed8, Palette16(),
+                                               Qt::ThresholdDither);
+        else
+            converted = image_.convertToFormat(QtFormatOf(format));
+        if (converted.isNull())
+            throw EOutOfResources();
+        image_ = std::move(converted);
+    }
+    format_ = format;
+}
+
+void Picture::SetSize(int width, int height) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width == Width() && height == Height())
+        return;
+    QImage resized = NewImage(width, height, QtFormatOf(format_));
+    if (resized.isNull()) {
+        image_ = QImage();
+        return;
+    }
+    QList<QRgb> table = image_.colorTable();
+    if (table.isEmpty() && format_ == pf4bit)
+        table = Palette16();
+    if (table.isEmpty() && format_ == pf1bit)
+        table = {qRgb(0, 0, 0), qRgb(255, 255, 255)};
+    if (!table.isEmpty())
+        resized.setColorTable(table);
+    FillWhite(resized);
+    const int keepW = std::min(width, Width());
+    const int keepH = std::min(height, Height());
+    if (format_ == pf1bit) {
+        for (int y = 0; y < keepH; ++y)
+            for (int x = 0; x < keepW; ++x)
+                resized.setPixel(x, y, image_.pixelIndex(x, y));
+    } else {
+        const int bytes = keepW * image_.depth() / 8;
+        for (int y = 0; y < keepH; ++y)
+            std::memcpy(resized.scanLine(y), image_.constScanLine(y), bytes);
+    }
+    image_ = std::move(resized);
+}
+
+uchar* Picture::ScanLine(int y) { return image_.scanLine(y); }
+
+const uchar* Picture::ScanLine(int y) const { return image_.constScanLine(y); }
+
+QImage& Picture::MutableImage() { return image_; }
+
+Canvas& Picture::GetCanvas() {
+    if (!canvas_)
+        canvas_ = std::make_unique<Canvas>(this);
+    return *canvas_;
+}
+
+void Picture::SaveToBmpFile(const QString& fileName) const {
+    const QImage bgr = To24Bit(image_);
+    const int width = bgr.width();
+    const int height = bgr.height();
+    const int rowBytes = (width * 3 + 3) & ~3;
+    const quint32 imageBytes = static_cast<quint32>(rowBytes) * static_cast<quint32>(height);
+    const quint32 headerBytes = 14 + 40;
+
+    std::vector<uchar> header(headerBytes, 0);
+    auto put16 = [&](int at, quint16 v) { header[at] = v & 0xFF; header[at + 1] = v >> 8; };
+    auto put32 = [&](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            header[at + i] = (v >> (8 * i)) & 0xFF;
+    };
+    header[0] = 'B';
+    header[1] = 'M';
+    put32(2, headerBytes + imageBytes);
+    put32(10, headerBytes);
+    put32(14, 40);
+    put32(18, static_cast<quint32>(width));
+    put32(22, static_cast<quint32>(height));
+    put16(26, 1);
+    put16(28, 24);
+    put32(34, imageBytes);
+    put32(38, 3780); // 96 pixels per inch, in pixels per metre
+    put32(42, 3780);
+
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EInOutError(QStringLiteral("无法写入文件 %1：%2").arg(fileName, file.errorString()));
+    bool ok = file.write(reinterpret_cast<const char*>(header.data()), headerBytes) == headerBytes;
+    std::vector<char> row(rowBytes, 0);
+    for (int y = height - 1; ok && y >= 0; --y) {
+        std::memcpy(row.data(), bgr.constScanLine(y), static_cast<size_t>(width) * 3);
+        ok = file.write(row.data(), rowBytes) == rowBytes;
+    }
+    if (ok)
+        ok = file.flush();
+    if (!ok)
+        throw EInOutError(QStringLiteral("无法写入文件 %1：%2").arg(fileName, file.errorString()));
+}
+
+QImage StretchNearest(const QImage& source, int width, int height) {
+    QImage result = NewImage(width, height, QImage::Format_BGR888);
+    if (result.isNull())
+        return result;
+    const QImage src = To24Bit(source);
+    const int srcW = src.width();
+    const int srcH = src.height();
+    std::vector<int> columnOffsets(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x)
+        columnOffsets[x] = static_cast<int>(static_cast<qint64>(x) * srcW / width) * 3;
+    int previousSourceRow = -1;
+    for (int y = 0; y < height; ++y) {
+        const int sy = static_cast<int>(static_cast<qint64>(y) * srcH / height);
+        uchar* out = result.scanLine(y);
+        if (sy == previousSourceRow) {
+            std::memcpy(out, result.constScanLine(y - 1), static_cast<size_t>(width) * 3);
+            continue;
+        }
+        const uchar* in = src.constScanLine(sy);
+        if (width == srcW) {
+            std::memcpy(out, in, static_cast<size_t>(width) * 3);
+        } else {
+            for (int x = 0; x < width; ++x) {
+                const uchar* p = in + columnOffsets[x];
+                out[0] = p[0];
+                out[1] = p[1];
+                out[2] = p[2];
+                out += 3;
+            }
+        }
+        previousSourceRow = sy;
+    }
+    return result;
+}

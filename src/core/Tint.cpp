@@ -1,0 +1,50 @@
+#include "core/Tint.h"
+
+#include "core/Picture.h"
+#include "core/Region.h"
+
+
+int ClampByte(std::int32_t value) { return value > 255 ? 255 : value < 0 ? 0 : value; }
+
+TTintTable TintLookup(std::int32_t red, std::int32_t green, std::int32_t blue) {
+    TTintTable table;
+    for (int i = 0; i < 256; ++i)
+        table[i] = {static_cast<std::uint8_t>(ClampByte(red + i)),
+                    static_cast<std::uint8_t>(ClampByte(green + i)),
+                    static_cast<std::uint8_t>(ClampByte(blue + i))};
+    return table;
+}
+
+void TintRow(const TTintTable& table, const std::uint8_t* in, std::uint8_t* out, int pixels) {
+    for (int x = 0; x < pixels; ++x) {
+        out[0] = table[in[0]][0];
+        out[1] = table[in[1]][1];
+        out[2] = table[in[2]][2];
+        in += 3;
+        out += 3;
+    }
+}
+
+void TintPicture(Picture& picture, std::int32_t red, std::int32_t green, std::int32_t blue) {
+    const TTintTable table = TintLookup(red, green, blue);
+    picture.SetPixelFormat(pf24bit);
+    for (int y = 0; y < picture.Height(); ++y) {
+        uchar* row = picture.ScanLine(y);
+        TintRow(table, row, row, picture.Width());
+    }
+}
+
+void TintRegion(Picture& picture, const Region& region, std::int32_t red, std::int32_t green,
+                std::int32_t blue) {
+    const TTintTable table = TintLookup(red, green, blue);
+    picture.SetPixelFormat(pf24bit);
+    // The region's rectangles cover exactly its pixels, each once.
+    const QRect bounds(0, 0, picture.Width(), picture.Height());
+    for (const QRect& part : region.Data()) {
+        const QRect r = part.intersected(bounds);
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            uchar* at = picture.ScanLine(y) + 3 * r.left();
+            TintRow(table, at, at, r.width());
+        }
+    }
+}

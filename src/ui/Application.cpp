@@ -1,0 +1,43 @@
+#include "ui/Application.h"
+
+#include "core/Errors.h"
+#include "ui/PictureWindow.h"
+
+#include <QFont>
+#include <QMessageBox>
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const EError& error) {
+        ShowError(error.Message());
+    } catch (const std::bad_alloc&) {
+        ShowError(QStringLiteral("内存不足"));
+    } catch (const std::exception& error) {
+        ShowError(QString::fromLocal8Bit(error.what()));
+    }
+    return false;
+}
+
+void ShowError(const QString& message) {
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Torvane"), message, QMessageBox::Ok);
+    box.exec();
+}
+
+void InstallFontSubstitutes() {
+    QFont::insertSubstitutions(QStringLiteral("宋体"),
+                               {QStringLiteral("AR PL UMing CN"), QStringLiteral("WenQuanYi Zen Hei")});
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("AR PL UMing CN")});
+}
+
+int RunTorvane(int argc, char* argv[]) {
+    TApplication app(argc, argv);
+    InstallFontSubstitutes();
+    app.setFont(QFont(QStringLiteral("MS Sans Serif"), 9));
+    TPictureWindow window;
+    window.showMaximized();
+    return app.exec();
+}

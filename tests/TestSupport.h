@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/Canvas.h"
+#include "core/Picture.h"
+#include "core/Platform.h"
+
+#include <QImage>
+#include <array>
+
+// A drawing surface backed by a picture of its own, as the shell's is.
+class FakeSurface : public ISurface {
+public:
+    FakeSurface(int width = 300, int height = 200) : picture(width, height, pf24bit) {}
+    int Width() const override { return picture.Width(); }
+    int Height() const override { return picture.Height(); }
+    Canvas& SurfaceCanvas() override { return picture.GetCanvas(); }
+    QPoint ClientToScreen(const QPoint& point) const override { return point + QPoint(1000, 500); }
+    void Invalidate() override { ++invalidations; }
+
+    Picture picture;
+    int invalidations = 0;
+};
+
+// The blue, green, red bytes of one pixel of a 24-bit picture.
+inline std::array<int, 3> PixelBytes(const Picture& picture, int x, int y) {
+    const uchar* p = picture.ScanLine(y) + 3 * x;
+    return {p[0], p[1], p[2]};
+}

@@ -1,0 +1,104 @@
+#include "TestSupport.h"
+
+#include "core/Canvas.h"
+#include "core/Picture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Picture Grey(int w, int h) {
+    Picture p(w, h, pf24bit);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w * 3; ++x)
+            p.ScanLine(y)[x] = static_cast<uchar>((x * 7 + y * 13) & 0xFF);
+    return p;
+}
+
+bool SamePixels(const Picture& a, const Picture& b) { return a.Image() == b.Image(); }
+
+} // namespace
+
+TEST(Canvas, LineLeavesOutItsEndPixel) {
+    Picture p(10, 10, pf24bit);
+    Canvas& c = p.GetCanvas();
+    c.MoveTo(1, 1);
+    c.LineTo(6, 1);
+    EXPECT_EQ(PixelBytes(p, 1, 1), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(PixelBytes(p, 5, 1), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(PixelBytes(p, 6, 1), (std::array<int, 3>{255, 255, 255}));
+    EXPECT_EQ(c.PenPos, QPoint(6, 1));
+}
+
+TEST(Canvas, RectangleRightAndBottomLieOutside) {
+    Picture p(10, 10, pf24bit);
+    Canvas& c = p.GetCanvas();
+    c.Brush.SetStyle(bsClear);
+    c.Rectangle(2, 2, 6, 5);
+    EXPECT_EQ(PixelBytes(p, 2, 2)[0], 0);
+    EXPECT_EQ(PixelBytes(p, 5, 4)[0], 0);
+    EXPECT_EQ(PixelBytes(p, 6, 4)[0], 255);
+    EXPECT_EQ(PixelBytes(p, 5, 5)[0], 255);
+    EXPECT_EQ(PixelBytes(p, 3, 3)[0], 255) << "a clear brush leaves the interior";
+}
+
+TEST(Canvas, SolidRectangleFillsExactlyItsBox) {
+    Picture p(10, 10, pf24bit);
+    Canvas& c = p.GetCanvas();
+    c.Pen.Color = clRed;
+    c.Brush.SetColor(clRed);
+    c.Rectangle(2, 2, 9, 9);
+    int red = 0;
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            red += PixelBytes(p, x, y) == std::array<int, 3>{0, 0, 255};
+    EXPECT_EQ(red, 49);
+}
+
+TEST(Canvas, BrushColourMakesClearBrushSolid) {
+    TBrush brush;
+    brush.SetStyle(bsClear);
+    brush.SetColor(clRed);
+    EXPECT_EQ(brush.Style(), bsSolid);
+}
+
+TEST(Canvas, NotXorFigureDrawnTwiceRestoresEveryPixel) {
+    for (TPixelFormat format : {pf24bit, pf32bit}) {
+        Picture p = Grey(60, 40);
+        p.SetPixelFormat(format);
+        const Picture before(p);
+        Canvas& c = p.GetCanvas();
+        c.Pen.Mode = pmNotXor;
+        c.Pen.Color = RGBColor(200, 30, 90);
+        c.Brush.SetStyle(bsClear);
+        for (int pass = 0; pass < 2; ++pass) {
+            c.MoveTo(3, 4);
+            c.LineTo(50, 33);
+            c.Rectangle(5, 5, 40, 30);
+            c.Ellipse(10, 2, 55, 38);
+            c.RoundRect(1, 1, 30, 20, 8, 8);
+            c.Polyline(QPolygon({QPoint(0, 0), QPoint(20, 30), QPoint(59, 1)}));
+            c.Arc(10, 10, 30, 30, 30, 20, 20, 10);
+        }
+        EXPECT_TRUE(SamePixels(p, before)) << "format " << format;
+        c.Pen.Mode = pmNotXor;
+        c.MoveTo(3, 4);
+        c.LineTo(50, 33);
+        EXPECT_FALSE(SamePixels(p, before)) << "a single drawing changes the picture";
+    }
+}
+
+TEST(Canvas, TextOutUsesTheFontColourOverClearBrush) {
+    Picture p(80, 30, pf24bit);
+    Canvas& c = p.GetCanvas();
+    c.Brush.SetStyle(bsClear);
+    c.Font.Height = 16;
+    c.Font.Color = clBlue;
+    c.TextOut(2, 2, QStringLiteral("字a"));
+    int blue = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 80; ++x)
+            blue += PixelBytes(p, x, y) == std::array<int, 3>{255, 0, 0};
+    EXPECT_GT(blue, 10);
+    EXPECT_EQ(c.TextWidth(QStringLiteral("字")), 2 * c.TextWidth(QStringLiteral("a")));
+}
