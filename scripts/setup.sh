@@ -2,17 +2,7 @@
 # Installs the Debian packages that building, running and testing need, when missing.
 set -euo pipefail
 
-packages=(
-  cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev
-  libjpeg62-turbo-dev
-  libgtest-dev libbenchmark-dev
-  fonts-arphic-uming fonts-wqy-zenhei
-)
-if [ -f "$(dirname "$0")/packages.extra" ]; then
-  # shellcheck disable=SC2207
-  packages+=($(grep -v '^#' "$(dirname "$0")/packages.extra"))
-fi
+mapfile -t packages < <(grep -v -e '^#' -e '^[[:space:]]*$' "$(dirname "$0")/packages.txt")
 
 missing=()
 for p in "${packages[@]}"; do
