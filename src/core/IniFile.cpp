@@ -1,0 +1,125 @@
+#include "core/IniFile.h"
+
+#include "core/Errors.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStringList>
+
+namespace {
+
+constexpr int kMaxTextLength = 2047;
+
+QStringList ReadLines(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")));
+}
+
+bool IsSectionLine(const QString& line, QString* name = nullptr) {
+    const QString trimmed = line.trimmed();
+    if (!trimmed.startsWith(QLatin1Char('[')) || !trimmed.endsWith(QLatin1Char(']')))
+        return false;
+    if (name)
+        *name = trimmed.mid(1, trimmed.size() - 2).trimmed();
+    return true;
+}
+
+// The line's key when it is a key=value line.
+bool SplitKeyLine(const QString& line, QString& key, QString& value) {
+    const qsizetype equals = line.indexOf(QLatin1Char('='));
+    if (equals <= 0 || line.trimmed().startsWith(QLatin1Char(';')))
+        return false;
+    key = line.left(equals).trimmed();
+    value = line.mid(equals + 1);
+    return true;
+}
+
+} // namespace
+
+int IniTextToInteger(const QString& text, int fallback) {
+    const QString t = text.trimmed();
+    bool ok = false;
+    if (t.size() > 2 && (t.startsWith(QLatin1String("0x")) || t.startsWith(QLatin1String("0X")))) {
+        const qulonglong value = t.mid(2).toULongLong(&ok, 16);
+        // Eight hex digits give the full 32 bits, as system colours use.
+        if (ok && value <= 0xFFFFFFFFull)
+            return static_cast<int>(static_cast<quint32>(value));
+        return fallback;
+    }
+    const int value = t.toInt(&ok, 10);
+    return ok ? value : fallback;
+}
+
+QString TIniFile::ReadString(const QString& section, const QString& key,
+                             const QString& fallback) const {
+    QString current;
+    for (const QString& line : ReadLines(fileName_)) {
+        QString name, k, v;
+        if (IsSectionLine(line, &name)) {
+            current = name;
+        } else if (current.compare(section, Qt::CaseInsensitive) == 0 && SplitKeyLine(line, k, v) &&
+                   k.compare(key, Qt::CaseInsensitive) == 0) {
+            return v.left(kMaxTextLength);
+        }
+    }
+    return fallback;
+}
+
+int TIniFile::ReadInteger(const QString& section, const QString& key, int fallback) const {
+    const QString text = ReadString(section, key, QString());
+    return text.isEmpty() ? fallback : IniTextToInteger(text, fallback);
+}
+
+bool TIniFile::ReadBool(const QString& section, const QString& key, bool fallback) const {
+    return ReadInteger(section, key, fallback ? 1 : 0) != 0;
+}
+
+void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+    QStringList lines = ReadLines(fileName_);
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    const QString entry = key + QLatin1Char('=') + value;
+    qsizetype sectionStart = -1;
+    qsizetype insertAt = -1;
+    bool written = false;
+    for (qsizetype i = 0; i < lines.size() && !written; ++i) {
+        QString name, k, v;
+        if (IsSectionLine(lines[i], &name)) {
+            if (sectionStart >= 0)
+                break;
+            if (name.compare(section, Qt::CaseInsensitive) == 0) {
+                sectionStart = i;
+                insertAt = i + 1;
+            }
+        } else if (sectionStart >= 0 && SplitKeyLine(lines[i], k, v)) {
+            insertAt = i + 1;
+            if (k.compare(key, Qt::CaseInsensitive) == 0) {
+                lines[i] = entry;
+                written = true;
+            }
+        }
+    }
+    if (!written) {
+        if (sectionStart < 0) {
+            lines << QLatin1Char('[') + section + QLatin1Char(']') << entry;
+        } else {
+            lines.insert(insertAt, entry);
+        }
+    }
+    // Replace the file whole, so a failed write leaves the old one intact.
+    QSaveFile file(fileName_);
+    const QByteArray bytes = (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw EIniFileException(QStringLiteral("Unable to write to %1").arg(fileName_));
+}
+
+void TIniFile::WriteInteger(const QString& section, const QString& key, int value) {
+    WriteString(section, key, QString::number(value));
+}
+
+void TIniFile::WriteBool(const QString& section, const QString& key, bool value) {
+    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}

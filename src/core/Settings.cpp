@@ -1,0 +1,75 @@
+#include "core/Settings.h"
+
+#include "core/Canvas.h"
+#include "core/IniFile.h"
+
+#include <algorithm>
+
+namespace {
+const QString kSet = QStringLiteral("Set");
+const QString kFont = QStringLiteral("Font");
+
+struct StyleKey {
+    const char* key;
+    TFontStyle style;
+};
+constexpr StyleKey kStyleKeys[] = {
+    {"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline}, {"fsStrikeOut", fsStrikeOut}};
+} // namespace
+
+QString SettingsFileName() { return QStringLiteral("Kelvarn.ini"); }
+
+void ReadStyleDefaults(Canvas& canvas) {
+    const TIniFile ini(SettingsFileName());
+    canvas.Pen.Width = ini.ReadInteger(kSet, QStringLiteral("Pen"), 1);
+    canvas.Pen.Color = ini.ReadInteger(kSet, QStringLiteral("Color"), clBlack);
+    canvas.Font.SetSize(ini.ReadInteger(kFont, QStringLiteral("Size"), 8));
+    canvas.Font.Height = ini.ReadInteger(kFont, QStringLiteral("Height"), 8);
+    canvas.Font.Color = ini.ReadInteger(kFont, QStringLiteral("Color"), clBlack);
+    canvas.Font.Name = ini.ReadString(kFont, QStringLiteral("Name"), QStringLiteral("宋体"));
+    canvas.Font.Charset = ini.ReadInteger(kFont, QStringLiteral("Charset"), 1);
+    canvas.Font.Pitch = TFontPitch(std::clamp(ini.ReadInteger(kFont, QStringLiteral("Pitch"), 1), 0, 2));
+    for (const StyleKey& entry : kStyleKeys)
+        if (ini.ReadBool(kFont, QLatin1String(entry.key), false))
+            canvas.Font.Add(entry.style);
+}
+
+QString ReadScaleRatio() {
+    return TIniFile(SettingsFileName()).ReadString(kSet, QStringLiteral("Ruler"), QStringLiteral("1:1"));
+}
+
+TTintOffsets ReadTintOffsets() {
+    const TIniFile ini(SettingsFileName());
+    return {ini.ReadInteger(kSet, QStringLiteral("Red"), 255),
+            ini.ReadInteger(kSet, QStringLiteral("Green"), 255),
+            ini.ReadInteger(kSet, QStringLiteral("Blue"), 255)};
+}
+
+void WritePenDefaults(int width, TColor colour) {
+    TIniFile ini(SettingsFileName());
+    ini.WriteInteger(kSet, QStringLiteral("Pen"), width);
+    ini.WriteInteger(kSet, QStringLiteral("Color"), colour);
+}
+
+void WriteFontDefaults(const TFont& font) {
+    TIniFile ini(SettingsFileName());
+    ini.WriteInteger(kFont, QStringLiteral("Size"), font.Size());
+    ini.WriteInteger(kFont, QStringLiteral("Height"), font.Height);
+    ini.WriteInteger(kFont, QStringLiteral("Color"), font.Color);
+    ini.WriteString(kFont, QStringLiteral("Name"), font.Name);
+    ini.WriteInteger(kFont, QStringLiteral("Charset"), font.Charset);
+    ini.WriteInteger(kFont, QStringLiteral("Pitch"), font.Pitch);
+    for (const StyleKey& entry : kStyleKeys)
+        ini.WriteBool(kFont, QLatin1String(entry.key), font.Has(entry.style));
+}
+
+void WriteScaleRatio(const QString& ratio) {
+    TIniFile(SettingsFileName()).WriteString(kSet, QStringLiteral("Ruler"), ratio);
+}
+
+void WriteTintOffsets(const TTintOffsets& offsets) {
+    TIniFile ini(SettingsFileName());
+    ini.WriteInteger(kSet, QStringLiteral("Red"), offsets.Red);
+    ini.WriteInteger(kSet, QStringLiteral("Green"), offsets.Green);
+    ini.WriteInteger(kSet, QStringLiteral("Blue"), offsets.Blue);
+}
