@@ -20,6 +20,13 @@ QList<QRgb> Palette16() {
     return palette;
 }
 
+QList<QRgb> GreyPalette() {
+    QList<QRgb> palette;
+    for (int i = 0; i < 256; ++i)
+        palette << qRgb(i, i, i);
+    return palette;
+}
+
 int NearestIndex(const QList<QRgb>& table, QRgb colour) {
     int best = 0;
     int bestDistance = 1 << 30;
@@ -113,9 +120,10 @@ Picture::Picture(int width, int height, TPixelFormat format) : format_(format) {
     image_ = NewImage(width, height, QtFormatOf(format));
     if (format == pf4bit)
         image_.setColorTable(Palette16());
-    else if (format == pf8bit || format == pf1bit)
-        image_.setColorTable(format == pf1bit ? QList<QRgb>{qRgb(0, 0, 0), qRgb(255, 255, 255)}
-                                              : QList<QRgb>{});
+    else if (format == pf8bit)
+        image_.setColorTable(GreyPalette());
+    else if (format == pf1bit)
+        image_.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     if (!image_.isNull())
         FillWhite(image_);
 }
@@ -184,6 +192,8 @@ void Picture::SetSize(int width, int height) {
     QList<QRgb> table = image_.colorTable();
     if (table.isEmpty() && format_ == pf4bit)
         table = Palette16();
+    if (table.isEmpty() && format_ == pf8bit)
+        table = GreyPalette();
     if (table.isEmpty() && format_ == pf1bit)
         table = {qRgb(0, 0, 0), qRgb(255, 255, 255)};
     if (!table.isEmpty())

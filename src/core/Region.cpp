@@ -19,7 +19,7 @@ Region Region::Ellipse(int left, int top, int right, int bottom) {
 Region Region::RoundRect(int left, int top, int right, int bottom, int cornerWidth,
                          int cornerHeight) {
     QPainterPath path;
-    path.addRoundedRect(QRectF(Box(left, top, right, bottom)).adjusted(0, 0, 1, 1),
+    path.addRoundedRect(QRectF(Box(left, top, right, bottom)),
                         cornerWidth / 2.0, cornerHeight / 2.0);
     return Region(QRegion(path.toFillPolygon().toPolygon(), Qt::WindingFill));
 }

@@ -1,0 +1,327 @@
+#include "FakeEntries.h"
+#include "TestSupport.h"
+
+#include "core/Document.h"
+#include "core/Errors.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+std::unique_ptr<TVectorGraph> Blank(int* notifications = nullptr) {
+    auto document = std::make_unique<TVectorGraph>(nullptr, QString());
+    if (notifications)
+        document->OnChange = [notifications](TVectorGraph&) { ++*notifications; };
+    return document;
+}
+
+PictureLoader SizedLoader(int width, int height) {
+    return [=](const QString&, Picture& target) {
+        target.SetSize(width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width * 3; ++x)
+                target.ScanLine(y)[x] = static_cast<uchar>(x + 3 * y);
+    };
+}
+
+QString ExistingFile(QTemporaryDir& dir) {
+    const QString name = dir.filePath(QStringLiteral("picture.bmp"));
+    QFile file(name);
+    file.open(QIODevice::WriteOnly);
+    return name;
+}
+
+} // namespace
+
+TEST(Document, BlankDocumentComposesToWhite100By100) {
+    auto document = Blank();
+    const Picture& composite = document->Compose();
+    ASSERT_EQ(composite.Width(), 100);
+    ASSERT_EQ(composite.Height(), 100);
+    EXPECT_EQ(composite.PixelFormat(), pf24bit);
+    EXPECT_EQ(PixelBytes(composite, 0, 0), (std::array<int, 3>{255, 255, 255}));
+    EXPECT_EQ(PixelBytes(composite, 99, 99), (std::array<int, 3>{255, 255, 255}));
+    EXPECT_EQ(document->ScaleText, QStringLiteral("1:1"));
+}
+
+TEST(Document, LoaderIsAskedOnlyForAnExistingFile) {
+    QTemporaryDir dir;
+    int calls = 0;
+    PictureLoader loader = [&](const QString&, Picture&) { ++calls; };
+    TVectorGraph missing(nullptr, dir.filePath(QStringLiteral("none.bmp")), loader);
+    TVectorGraph present(nullptr, ExistingFile(dir), loader);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(Document, SetZoomAcceptsOnlyFactorsAboveOneTenth) {
+    struct Case {
+        double factor;
+        bool accepted;
+    };
+    for (const Case c : std::vector<Case>{{0.05, false},
+                                          {0.1, false},
+                                          {0.0, false},
+                                          {-2.0, false},
+                                          {0.10000000000000014, true},
+                                          {3.0, true}}) {
+        auto document = Blank();
+        document->SetZoom(c.factor);
+        EXPECT_EQ(document->Zoom, c.accepted ? c.factor : 1.0) << c.factor;
+    }
+}
+
+TEST(Document, ZoomedSizesAreTruncated) {
+    QTemporaryDir dir;
+    TVectorGraph document(nullptr, ExistingFile(dir), SizedLoader(101, 33));
+    document.SetZoom(1.5);
+    EXPECT_EQ(document.GetZoomedPicture().Width(), 151);
+    EXPECT_EQ(document.GetZoomedPicture().Height(), 49);
+    EXPECT_EQ(document.Compose().Width(), 151);
+    EXPECT_EQ(document.Compose().Height(), 49);
+}
+
+TEST(Document, SameZoomDoesNotStretchAgain) {
+    auto document = Blank();
+    document->SetZoom(2.0);
+    document->GetZoomedPicture().ScanLine(0)[0] = 7;
+    document->SetZoom(2.0);
+    EXPECT_EQ(document->GetZoomedPicture().ScanLine(0)[0], 7);
+}
+
+TEST(Document, ZoomBeyondTheMemoryBudgetIsRefusedSilently) {
+    auto document = Blank();
+    document->SetZoom(2.0);
+    document->SetZoom(1000.0); // 100 000 x 100 000 pixels
+    EXPECT_EQ(document->Zoom, 2.0);
+    EXPECT_EQ(document->GetZoomedPicture().Width(), 200);
+}
+
+TEST(Document, StretchRepeatsAndDropsWholePixels) {
+    QTemporaryDir dir;
+    TVectorGraph document(nullptr, ExistingFile(dir), SizedLoader(4, 2));
+    document.SetZoom(2.0);
+    const Picture& zoomed = document.GetZoomedPicture();
+    const Picture& base = document.BasePicture;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(PixelBytes(zoomed, x, y), PixelBytes(base, x / 2, y / 2)) << x << "," << y;
+    document.SetZoom(0.5);
+    EXPECT_EQ(PixelBytes(document.GetZoomedPicture(), 1, 0), PixelBytes(base, 2, 0));
+}
+
+TEST(Document, UndoAndRedoOnEmptyListsDoNothing) {
+    int notifications = 0;
+    auto document = Blank(&notifications);
+    document->Undo();
+    document->Redo();
+    EXPECT_EQ(notifications, 0);
+}
+
+TEST(Document, UndoThenAddDestroysTheUndoneEntries) {
+    int destroyed = 0;
+    int notifications = 0;
+    auto document = Blank(&notifications);
+    document->AddEntry(std::make_unique<FakeBox>(document.get(), QRect(0, 0, 5, 5), &destroyed));
+    document->AddEntry(std::make_unique<FakeBox>(document.get(), QRect(0, 0, 5, 5), &destroyed));
+    document->Undo();
+    document->Undo();
+    EXPECT_EQ(notifications, 2 + 2 * 2) << "undo notifies twice";
+    EXPECT_EQ(document->RedoList.size(), 2u);
+    document->AddEntry(std::make_unique<FakeBox>(document.get(), QRect(0, 0, 5, 5), &destroyed));
+    EXPECT_EQ(destroyed, 2);
+    document->Redo();
+    EXPECT_EQ(document->History.size(), 1u);
+    document.reset();
+    EXPECT_EQ(destroyed, 3);
+}
+
+TEST(Document, DeleteSelectedAndRedoRestoreInHistoryOrder) {
+    auto document = Blank();
+    std::vector<TGraphics*> boxes;
+    for (int i = 0; i < 4; ++i) {
+        auto box = std::make_unique<FakeBox>(document.get(), QRect(i, 0, 1, 1));
+        boxes.push_back(box.get());
+        document->AddEntry(std::move(box));
+    }
+    boxes[1]->Selected = true;
+    boxes[3]->Selected = true;
+    document->DeleteSelected();
+    ASSERT_EQ(document->History.size(), 2u);
+    EXPECT_EQ(document->History[0].get(), boxes[0]);
+    EXPECT_EQ(document->History[1].get(), boxes[2]);
+    ASSERT_EQ(document->RedoList.size(), 2u);
+    EXPECT_EQ(document->RedoList[0].get(), boxes[3]) << "the latest in the history goes first";
+    document->Redo();
+    document->Redo();
+    EXPECT_EQ(document->History[2].get(), boxes[1]);
+    EXPECT_EQ(document->History[3].get(), boxes[3]);
+    EXPECT_TRUE(boxes[3]->Selected) << "an entry comes back as it left";
+}
+
+TEST(Document, PictureOperationKeepsItsResultThroughUndoAndRedo) {
+    int computed = 0;
+    auto document = Blank();
+    document->SetZoom(2.0);
+    document->AddEntry(std::make_unique<FakeDarken>(document.get(), &computed));
+    EXPECT_EQ(document->Compose().Width(), 202);
+    EXPECT_EQ(PixelBytes(document->Compose(), 0, 0), (std::array<int, 3>{245, 245, 245}));
+    document->Undo();
+    EXPECT_EQ(document->Compose().Width(), 200);
+    EXPECT_EQ(PixelBytes(document->Compose(), 0, 0), (std::array<int, 3>{255, 255, 255}));
+    document->Redo();
+    EXPECT_EQ(document->Compose().Width(), 202);
+    EXPECT_EQ(PixelBytes(document->Compose(), 0, 0), (std::array<int, 3>{245, 245, 245}));
+    EXPECT_EQ(computed, 1);
+    EXPECT_EQ(&document->LatestPicture(),
+              &static_cast<TTransact*>(document->History.back().get())->ResultPicture);
+}
+
+TEST(Document, FailedPictureOperationChangesNothing) {
+    int notifications = 0;
+    int destroyed = 0;
+    auto document = Blank(&notifications);
+    document->AddEntry(std::make_unique<FakeBox>(document.get(), QRect(0, 0, 5, 5), &destroyed));
+    document->AddEntry(std::make_unique<FakeBox>(document.get(), QRect(0, 0, 5, 5), &destroyed));
+    document->Undo();
+    const int before = notifications;
+    EXPECT_THROW(document->AddEntry(std::make_unique<FakeDarken>(document.get(), nullptr, true)),
+                 EInvalidPixelFormat);
+    EXPECT_EQ(document->History.size(), 1u);
+    EXPECT_EQ(document->RedoList.size(), 1u);
+    EXPECT_EQ(notifications, before);
+    EXPECT_EQ(destroyed, 0);
+}
+
+TEST(Document, ComposeDrawsEntriesInHistoryOrderOverTheTint) {
+    auto document = Blank();
+    auto first = std::make_unique<FakeBox>(document.get(), QRect(10, 10, 20, 20));
+    auto second = std::make_unique<FakeBox>(document.get(), QRect(20, 20, 20, 20));
+    second->colour = clBlue;
+    document->AddEntry(std::move(first));
+    document->AddEntry(std::move(second));
+    document->TintRed = -55; // acts on the blue byte
+    const Picture& composite = document->Compose();
+    EXPECT_EQ(PixelBytes(composite, 0, 0), (std::array<int, 3>{200, 255, 255}));
+    EXPECT_EQ(PixelBytes(composite, 15, 15), (std::array<int, 3>{0, 0, 255}));
+    EXPECT_EQ(PixelBytes(composite, 25, 25), (std::array<int, 3>{255, 0, 0})) << "newer on top";
+}
+
+TEST(Document, FindEntryAtPicksTheNewestOverlappingEntry) {
+    auto document = Blank();
+    auto older = std::make_unique<FakeBox>(document.get(), QRect(0, 0, 50, 50));
+    auto newer = std::make_unique<FakeBox>(document.get(), QRect(20, 20, 50, 50));
+    TGraphics* olderEntry = older.get();
+    TGraphics* newerEntry = newer.get();
+    document->AddEntry(std::move(older));
+    document->AddEntry(std::move(newer));
+    EXPECT_EQ(document->FindEntryAt(QPoint(30, 30)), newerEntry);
+    EXPECT_EQ(document->FindEntryAt(QPoint(5, 5)), olderEntry);
+    EXPECT_EQ(document->FindEntryAt(QPoint(90, 5)), nullptr);
+    document->AddEntry(std::make_unique<FakeDarken>(document.get()));
+    EXPECT_EQ(document->FindEntryAt(QPoint(30, 30)), newerEntry) << "operations are never picked";
+    EXPECT_EQ(document->EntryListText(), QStringLiteral("方块\r\n方块\r\n变暗\r\n"));
+}
+
+TEST(Document, ScaleBarIsPickedFirstEvenWhenHidden) {
+    auto document = Blank();
+    document->AddEntry(std::make_unique<FakeBox>(document.get(), QRect(0, 0, 50, 50)));
+    auto bar = std::make_unique<FakeBox>(document.get(), QRect(0, 0, 10, 10));
+    TGraphics* barEntry = bar.get();
+    document->SetScaleBar(std::move(bar));
+    document->ShowScaleBar = false;
+    EXPECT_EQ(document->FindEntryAt(QPoint(5, 5)), barEntry);
+}
+
+TEST(Document, SetScaleSplitsAtTheFirstColon) {
+    auto document = Blank();
+    document->SetScale(QStringLiteral("3:2"));
+    EXPECT_EQ(document->ScaleNumerator, 3.0);
+    EXPECT_EQ(document->ScaleDenominator, 2.0);
+
+    try {
+        document->SetScale(QStringLiteral("2"));
+        FAIL() << "a ratio without a colon is refused";
+    } catch (const EConvertError& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("'' is not a valid floating point value"));
+    }
+    EXPECT_EQ(document->ScaleText, QStringLiteral("2"));
+    EXPECT_EQ(document->ScaleNumerator, 3.0);
+
+    EXPECT_THROW(document->SetScale(QStringLiteral("5:x")), EConvertError);
+    EXPECT_EQ(document->ScaleNumerator, 3.0) << "a failure keeps both old numbers";
+    EXPECT_EQ(document->ScaleDenominator, 2.0);
+    EXPECT_THROW(document->SetScale(QStringLiteral("inf:1")), EConvertError);
+}
+
+TEST(Document, ScaleConversionAtNinetySixPixelsPerInch) {
+    struct Case {
+        const char* ratio;
+        double length;
+        double area;
+    };
+    for (const Case c : {Case{"1:1", 1.0, 1.0}, Case{"2:1", 2.0, 4.0}, Case{"1:2", 0.5, 0.25},
+                         Case{"1.5:1", 1.5, 2.25}}) {
+        auto document = Blank();
+        document->SetScale(QString::fromLatin1(c.ratio));
+        EXPECT_DOUBLE_EQ(document->LengthInCm(96), c.length) << c.ratio;
+        EXPECT_DOUBLE_EQ(document->AreaInSquareCm(96 * 96), c.area) << c.ratio;
+    }
+}
+
+TEST(Document, SavedBitmapHasTheZoomedSizeAndPixels) {
+    QTemporaryDir dir;
+    TVectorGraph document(nullptr, ExistingFile(dir), SizedLoader(30, 20));
+    document.AddEntry(std::make_unique<FakeBox>(&document, QRect(2, 3, 4, 5)));
+    document.SetZoom(2.0);
+    const QString bmp = dir.filePath(QStringLiteral("out.bmp"));
+    document.SaveAsBitmap(bmp);
+    const QImage read(bmp);
+    ASSERT_EQ(read.size(), QSize(60, 40));
+    const Picture& composite = document.Compose();
+    for (const QPoint p : {QPoint(0, 0), QPoint(59, 39), QPoint(5, 7), QPoint(31, 12)}) {
+        const auto bytes = PixelBytes(composite, p.x(), p.y());
+        EXPECT_EQ(read.pixel(p), qRgb(bytes[2], bytes[1], bytes[0])) << p.x() << "," << p.y();
+    }
+}
+
+TEST(Document, SavedJpegReadsBackAtTheZoomedSize) {
+    QTemporaryDir dir;
+    auto document = Blank();
+    document->AddEntry(std::make_unique<FakeBox>(document.get(), QRect(0, 0, 50, 100)));
+    document->SetZoom(1.5);
+    const QString jpg = dir.filePath(QStringLiteral("out.jpg"));
+    document->SaveAsJpeg(jpg);
+    const QImage read(jpg);
+    ASSERT_EQ(read.size(), QSize(150, 150));
+    EXPECT_FALSE(read.isGrayscale());
+    const QColor red = read.pixelColor(30, 75);
+    const QColor white = read.pixelColor(120, 75);
+    EXPECT_GT(red.red(), 245);
+    EXPECT_LT(red.green(), 10);
+    EXPECT_GT(white.blue(), 245);
+}
+
+TEST(Document, SavingIntoAMissingFolderRaisesAnError) {
+    auto document = Blank();
+    EXPECT_THROW(document->SaveAsBitmap(QStringLiteral("/nonexistent/folder/a.bmp")), EInOutError);
+    EXPECT_THROW(document->SaveAsJpeg(QStringLiteral("/nonexistent/folder/a.jpg")), EInOutError);
+}
+
+TEST(Document, MagnifierShowsThreeFoldBlocksInsideABlackFrame) {
+    QTemporaryDir dir;
+    TVectorGraph document(nullptr, ExistingFile(dir), SizedLoader(400, 400));
+    Picture target;
+    document.RenderMagnifier(200, 200, target);
+    ASSERT_EQ(target.Width(), 400);
+    const Picture& composite = document.Compose();
+    EXPECT_EQ(PixelBytes(target, 200 - 145, 200), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(PixelBytes(target, 200 + 144, 200), (std::array<int, 3>{0, 0, 0}));
+    for (const int dx : {-144, -142, -141, 0, 2, 143})
+        EXPECT_EQ(PixelBytes(target, 200 + dx, 200 - 144),
+                  PixelBytes(composite, 200 - 48 + (dx + 144) / 3, 200 - 48))
+            << dx;
+    EXPECT_EQ(PixelBytes(target, 10, 10), PixelBytes(composite, 10, 10));
+}

@@ -1,0 +1,98 @@
+#include "core/Geometry.h"
+
+#include <QPolygon>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+struct NearCase {
+    QPoint a, b, p;
+    bool hit;
+};
+} // namespace
+
+TEST(Geometry, PointNearSegmentUsesAVerticalBandInsideTheBox) {
+    const std::vector<NearCase> cases = {
+        // near-vertical: the band is measured from the larger x
+        {{100, 50}, {104, 150}, {108, 100}, true},
+        {{100, 50}, {104, 150}, {98, 100}, false},
+        {{100, 50}, {104, 150}, {102, 151}, false},
+        // general case: y0 = 5 at x = 50
+        {{0, 0}, {100, 10}, {50, 10}, true},
+        {{0, 0}, {100, 10}, {50, 11}, false},
+        {{0, 0}, {100, 10}, {105, 10}, false},
+        // a degenerate segment
+        {{40, 40}, {40, 40}, {44, 40}, true},
+        {{40, 40}, {40, 40}, {40, 41}, false},
+        // steep lines: the band is narrow across the line
+        {{0, 0}, {10, 100}, {5, 50}, true},
+        {{0, 0}, {10, 100}, {8, 50}, false},
+    };
+    for (const NearCase& c : cases)
+        EXPECT_EQ(PointNearSegment(c.a, c.b, c.p), c.hit)
+            << c.a.x() << "," << c.a.y() << " " << c.b.x() << "," << c.b.y() << " P " << c.p.x()
+            << "," << c.p.y();
+}
+
+TEST(Geometry, PointSegmentDistanceCases) {
+    const QPoint a(0, 0), b(10, 0);
+    EXPECT_DOUBLE_EQ(PointSegmentDistance(a, b, QPoint(20, 0)), 10.0);
+    EXPECT_NEAR(PointSegmentDistance(a, b, QPoint(5, 4)), 4.0, 1e-9);
+    EXPECT_DOUBLE_EQ(PointSegmentDistance(a, b, QPoint(10, 4)), 4.0);
+    EXPECT_DOUBLE_EQ(PointSegmentDistance(a, b, QPoint(-3, 4)), 5.0);
+    EXPECT_DOUBLE_EQ(PointSegmentDistance(a, a, QPoint(3, 4)), 5.0);
+    EXPECT_DOUBLE_EQ(PointDistance(QPoint(0, 0), QPoint(3, 4)), 5.0);
+}
+
+TEST(Geometry, PolylineHitShrinksItsTolerance) {
+    const QPolygon line({QPoint(0, 0), QPoint(100, 0)});
+    struct Case {
+        QPolygon vertices;
+        QPoint p;
+        bool hit;
+        int index;
+    };
+    const std::vector<Case> cases = {
+        {QPolygon({QPoint(5, 5)}), QPoint(5, 5), false, -1},
+        {line, QPoint(50, 2), true, -1},
+        {line, QPoint(50, 4), false, -1},
+        {line, QPoint(2, 1), true, 0},
+        {QPolygon({QPoint(0, 0), QPoint(100, 0), QPoint(100, 100)}), QPoint(97, 2), true, 1},
+    };
+    for (const Case& c : cases) {
+        double tolerance = 3.0;
+        int index = 99;
+        EXPECT_EQ(PolylineHit(c.vertices, c.p, tolerance, index), c.hit) << c.p.x() << "," << c.p.y();
+        EXPECT_EQ(index, c.index) << c.p.x() << "," << c.p.y();
+    }
+    double tolerance = 3.0;
+    int index = 0;
+    PolylineHit(QPolygon({QPoint(0, 0), QPoint(100, 0), QPoint(100, 100)}), QPoint(97, 2), tolerance,
+                index);
+    EXPECT_NEAR(tolerance, 2.0, 1e-9) << "the second segment, 3 away, no longer counts";
+}
+
+TEST(Geometry, PolygonAreaByTriangleFan) {
+    EXPECT_NEAR(PolygonArea(QPolygon({{0, 0}, {0, 10}, {10, 10}, {10, 0}})), 100.0, 1e-9);
+    EXPECT_NEAR(PolygonArea(QPolygon({{0, 0}, {30, 0}, {0, 40}})), 600.0, 1e-9);
+    EXPECT_EQ(PolygonArea(QPolygon({{0, 0}, {30, 0}})), 0.0);
+    // A concave outline: the folded-back triangle is subtracted.
+    EXPECT_NEAR(PolygonArea(QPolygon({{0, 0}, {10, 0}, {10, 10}, {5, 5}, {0, 10}})), 75.0, 1e-9);
+    // A closing vertex equal to the first adds nothing.
+    EXPECT_NEAR(PolygonArea(QPolygon({{0, 0}, {30, 0}, {0, 40}, {0, 0}})), 600.0, 1e-9);
+    EXPECT_EQ(TriangleArea(QPointF(1, 1), QPointF(1, 1), QPointF(5, 9)), 0.0);
+}
+
+TEST(Geometry, NearlyCollinearTrianglesContributeZeroAndNeverNaN) {
+    // Points on one line across a large photograph: rounding may leave a square pixel
+    // or so, or push the cosine past 1, but must never stop the sum.
+    for (int i = 1; i < 4000; ++i) {
+        const QPointF q0(7, 3), q1(7 + i, 3 + 3 * i), q2(7 + 2 * i, 3 + 6 * i);
+        const double area = TriangleArea(q0, q1, q2);
+        ASSERT_FALSE(std::isnan(area)) << i;
+        ASSERT_GE(area, 0.0) << i;
+        ASSERT_LT(area, 2.0) << i;
+    }
+    const QPolygon flat({{0, 0}, {1000, 3000}, {2000, 6000}, {3000, 9000}});
+    EXPECT_LT(PolygonArea(flat), 2.0);
+}

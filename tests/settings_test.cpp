@@ -1,0 +1,130 @@
+#include "TestSupport.h"
+
+#include "core/Errors.h"
+#include "core/IniFile.h"
+#include "core/Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs each test in an empty working directory of its own.
+class Settings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = QDir::currentPath();
+        ASSERT_TRUE(dir_.isValid());
+        QDir::setCurrent(dir_.path());
+    }
+    void TearDown() override { QDir::setCurrent(previous_); }
+    void WriteFile(const QByteArray& text) {
+        QFile file(SettingsFileName());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    QTemporaryDir dir_;
+    QString previous_;
+};
+
+} // namespace
+
+TEST_F(Settings, FirstRunGivesTheDefaults) {
+    Picture picture(4, 4);
+    Canvas& canvas = picture.GetCanvas();
+    canvas.Pen.Width = 5;
+    ReadStyleDefaults(canvas);
+    EXPECT_EQ(canvas.Pen.Width, 1);
+    EXPECT_EQ(canvas.Pen.Color, clBlack);
+    EXPECT_EQ(canvas.Font.Height, 8);
+    EXPECT_EQ(canvas.Font.Name, QStringLiteral("宋体"));
+    EXPECT_EQ(canvas.Font.Charset, 1);
+    EXPECT_EQ(canvas.Font.Pitch, fpVariable);
+    EXPECT_EQ(canvas.Font.Style, 0);
+    EXPECT_EQ(ReadScaleRatio(), QStringLiteral("1:1"));
+    const TTintOffsets tint = ReadTintOffsets();
+    EXPECT_EQ(tint.Red, 255);
+    EXPECT_EQ(tint.Green, 255);
+    EXPECT_EQ(tint.Blue, 255);
+    EXPECT_FALSE(QFile::exists(SettingsFileName())) << "reading creates nothing";
+}
+
+TEST_F(Settings, IntegerEncodings) {
+    struct Case {
+        const char* text;
+        int value;
+    };
+    for (const Case c : {Case{"0x3", 3}, Case{"abc", 1}, Case{"0x", 1}, Case{"-7", -7}, Case{"12", 12},
+                         Case{"0XfF", 255}, Case{"0x80000005", static_cast<int>(0x80000005u)},
+                         Case{"99999999999", 1}, Case{"", 1}}) {
+        WriteFile(QByteArray("[Set]\r\nPen=") + c.text + "\r\n");
+        EXPECT_EQ(TIniFile(SettingsFileName()).ReadInteger(QStringLiteral("Set"), QStringLiteral("Pen"), 1),
+                  c.value)
+            << c.text;
+    }
+}
+
+TEST_F(Settings, StoredStylesAreOnlyEverAdded) {
+    WriteFile("[Font]\nfsBold=0\nfsItalic=2\nHeight=-20\nSize=30\nName=Noto\n[Set]\nColor=255\n");
+    Picture picture(4, 4);
+    Canvas& canvas = picture.GetCanvas();
+    canvas.Font.Add(fsBold);
+    ReadStyleDefaults(canvas);
+    EXPECT_TRUE(canvas.Font.Has(fsBold));
+    EXPECT_TRUE(canvas.Font.Has(fsItalic));
+    EXPECT_EQ(canvas.Font.Height, -20) << "Height is applied after Size";
+    EXPECT_EQ(canvas.Font.Name, QStringLiteral("Noto"));
+    EXPECT_EQ(canvas.Pen.Color, clRed);
+}
+
+TEST_F(Settings, WritesCreateTheFileAndAreSeenAtOnce) {
+    WriteScaleRatio(QStringLiteral("2:3"));
+    EXPECT_EQ(ReadScaleRatio(), QStringLiteral("2:3"));
+    WriteTintOffsets({-5, 10, 255});
+    TFont font;
+    font.Name = QStringLiteral("宋体");
+    font.Height = -16;
+    font.Add(fsStrikeOut);
+    WriteFontDefaults(font);
+    WritePenDefaults(4, clBlue);
+    EXPECT_EQ(ReadScaleRatio(), QStringLiteral("2:3"));
+    EXPECT_EQ(ReadTintOffsets().Red, -5);
+    EXPECT_EQ(ReadTintOffsets().Blue, 255);
+    Picture picture(4, 4);
+    Canvas& canvas = picture.GetCanvas();
+    ReadStyleDefaults(canvas);
+    EXPECT_EQ(canvas.Font.Name, QStringLiteral("宋体"));
+    EXPECT_EQ(canvas.Font.Height, -16);
+    EXPECT_TRUE(canvas.Font.Has(fsStrikeOut));
+    EXPECT_EQ(canvas.Pen.Width, 4);
+    EXPECT_EQ(canvas.Pen.Color, clBlue);
+}
+
+TEST_F(Settings, HandEditedLinesAndOtherSectionsSurviveAWrite) {
+    WriteFile("; kept\n[Other]\nRuler=9:9\n[Set]\nRuler=1:1\nPen=2\n");
+    WriteScaleRatio(QStringLiteral("4:5"));
+    EXPECT_EQ(ReadScaleRatio(), QStringLiteral("4:5"));
+    const TIniFile ini(SettingsFileName());
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Other"), QStringLiteral("Ruler"), QString()),
+              QStringLiteral("9:9"));
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Set"), QStringLiteral("Pen"), 0), 2);
+}
+
+TEST_F(Settings, LongTextsAreCutAt2047Characters) {
+    WriteFile("[Set]\nRuler=" + QByteArray(5000, '7') + "\n");
+    EXPECT_EQ(ReadScaleRatio().size(), 2047);
+}
+
+TEST_F(Settings, FailedWriteRaisesUnableToWrite) {
+    QDir().mkdir(SettingsFileName()); // a folder where the file should be
+    try {
+        WriteScaleRatio(QStringLiteral("2:1"));
+        FAIL() << "the write must fail";
+    } catch (const EIniFileException& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Unable to write to Kelvarn.ini"));
+    }
+    EXPECT_EQ(ReadScaleRatio(), QStringLiteral("1:1"));
+}
