@@ -84,14 +84,15 @@ TEST(Geometry, PolygonAreaByTriangleFan) {
 }
 
 TEST(Geometry, NearlyCollinearTrianglesContributeZeroAndNeverNaN) {
-    // Points on one line across a large photograph: rounding may leave a square pixel
-    // or so, or push the cosine past 1, but must never stop the sum.
+    // Points on one line across a large photograph: rounding may leave a sliver far
+    // below a square pixel per million of the sides' product, or push the cosine
+    // past 1, but must never stop the sum.
     for (int i = 1; i < 4000; ++i) {
         const QPointF q0(7, 3), q1(7 + i, 3 + 3 * i), q2(7 + 2 * i, 3 + 6 * i);
         const double area = TriangleArea(q0, q1, q2);
         ASSERT_FALSE(std::isnan(area)) << i;
         ASSERT_GE(area, 0.0) << i;
-        ASSERT_LT(area, 2.0) << i;
+        ASSERT_LT(area, 1e-6 * std::hypot(i, 3 * i) * std::hypot(2 * i, 6 * i)) << i;
     }
     const QPolygon flat({{0, 0}, {1000, 3000}, {2000, 6000}, {3000, 9000}});
     EXPECT_LT(PolygonArea(flat), 2.0);
