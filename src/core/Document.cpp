@@ -162,14 +162,16 @@ Picture& TVectorGraph::Compose() {
     // Copy and tint in one pass: the same pixels as a copy followed by TintPicture.
     const TTintTable table = TintLookup(TintRed, TintGreen, TintBlue);
     const QImage& source = zoomed.Image();
-    QImage composite(source.size(), QImage::Format_BGR888);
+    // Reuse the last composite's memory when the size still fits: fresh pages of a
+    // large picture cost more than the copy itself.
+    if (CompositePicture.Image().size() != source.size() || CompositePicture.PixelFormat() != pf24bit)
+        CompositePicture.SetImage(QImage(source.size(), QImage::Format_BGR888), pf24bit);
     if (!source.isNull()) {
-        if (composite.isNull())
+        if (CompositePicture.Empty())
             throw EOutOfResources();
         for (int y = 0; y < source.height(); ++y)
-            TintRow(table, source.constScanLine(y), composite.scanLine(y), source.width());
+            TintRow(table, source.constScanLine(y), CompositePicture.ScanLine(y), source.width());
     }
-    CompositePicture.SetImage(std::move(composite), pf24bit);
     for (const auto& entry : History)
         if (!IsPictureOperation(entry.get()))
             entry->DrawOn(CompositePicture);

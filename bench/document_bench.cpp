@@ -1,0 +1,96 @@
+// Compose and Rezoom of a 24-megapixel photograph, each beside the floor of a
+// plain copy of the same bytes measured in the same run. Read the ratios in
+// the "x_floor" counter.
+#include "core/Canvas.h"
+#include "core/Document.h"
+
+#include <QGuiApplication>
+#include <benchmark/benchmark.h>
+#include <functional>
+#include <chrono>
+
+namespace {
+
+constexpr int kWidth = 6000;
+constexpr int kHeight = 4000;
+
+// An outlined box with a diagonal: what a simple annotation draws.
+class OutlineBox : public TGraphics {
+public:
+    OutlineBox(TVectorGraph* document, QRect box) : TGraphics(document, nullptr), box_(box) {}
+    QString GetCaption() const override { return QStringLiteral("框"); }
+    bool HitTest(const QPoint&) override { return false; }
+    void Paint(Picture& picture) override {
+        Canvas& canvas = picture.GetCanvas();
+        const QRect r(ToDisplay(box_.left(), box_.top()), ToDisplay(box_.right(), box_.bottom()));
+        canvas.Rectangle(r.left(), r.top(), r.right(), r.bottom());
+        canvas.MoveTo(r.left(), r.top());
+        canvas.LineTo(r.right(), r.bottom());
+    }
+    void PaintPreview(Canvas&, const QPoint&) override {}
+
+private:
+    QRect box_;
+};
+
+std::unique_ptr<TVectorGraph> Photograph(int entries) {
+    auto document = std::make_unique<TVectorGraph>(nullptr, QString());
+    document->BasePicture.SetSize(kWidth, kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth * 3; ++x)
+            document->BasePicture.ScanLine(y)[x] = static_cast<uchar>(x ^ y);
+    for (int i = 0; i < entries; ++i)
+        document->AddEntry(std::make_unique<OutlineBox>(
+            document.get(), QRect(37 * i, 23 * i, 1500 + 10 * i, 1000 + 7 * i)));
+    return document;
+}
+
+double SecondsOf(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The floor: a plain copy of the same bytes into a new picture.
+double CopySeconds(const QImage& image) {
+    return SecondsOf([&] { benchmark::DoNotOptimize(image.copy().constBits()); });
+}
+
+void Report(benchmark::State& state, double total, double floorTotal) {
+    state.counters["x_floor"] = total / floorTotal;
+    state.counters["floor_ms"] = 1000 * floorTotal / static_cast<double>(state.iterations());
+}
+
+void BM_Compose100Entries(benchmark::State& state) {
+    auto document = Photograph(100);
+    document->Compose();
+    double total = 0, floorTotal = 0;
+    for (auto _ : state) {
+        total += SecondsOf([&] { benchmark::DoNotOptimize(document->Compose().ScanLine(0)); });
+        floorTotal += CopySeconds(document->GetZoomedPicture().Image());
+    }
+    Report(state, total, floorTotal);
+}
+
+void BM_RezoomTwice(benchmark::State& state) {
+    auto document = Photograph(0);
+    document->GetZoomedPicture();
+    double total = 0, floorTotal = 0;
+    for (auto _ : state) {
+        total += SecondsOf([&] { document->Rezoom(2.0); });
+        floorTotal += CopySeconds(document->GetZoomedPicture().Image());
+    }
+    Report(state, total, floorTotal);
+}
+
+} // namespace
+
+BENCHMARK(BM_Compose100Entries)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_RezoomTwice)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
