@@ -2,6 +2,7 @@
 
 #include "core/Errors.h"
 #include "ui/PictureWindow.h"
+#include "ui/Pseudo.h"
 
 #include <QFont>
 #include <QMessageBox>
@@ -36,6 +37,7 @@ void InstallFontSubstitutes() {
 int RunTorvane(int argc, char* argv[]) {
     TApplication app(argc, argv);
     InstallFontSubstitutes();
+    InstallTintDialog();
     app.setFont(QFont(QStringLiteral("MS Sans Serif"), 9));
     TPictureWindow window;
     window.showMaximized();
