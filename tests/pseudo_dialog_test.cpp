@@ -3,6 +3,7 @@
 #include "ui/PictureFrame.h"
 #include "ui/Pseudo.h"
 
+#include "ModalSupport.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -15,9 +16,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <cstring>
-#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -66,19 +65,6 @@ void ClickItem(TFrmPseudo& dialog, int row, bool twice = false) {
     // The platform sends a double click as a click followed by the second press.
     if (twice)
         QTest::mouseDClick(dialog.ListBox1->viewport(), Qt::LeftButton, {}, at);
-}
-
-// Runs the action on the next modal window of the given kind once it is up.
-template <typename Window> void WhenModal(std::function<void(Window*)> action) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (auto* window = qobject_cast<Window*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            action(window);
-        }
-    });
-    timer->start(5);
 }
 
 // Every test runs in a fresh working directory, where the settings file lives.

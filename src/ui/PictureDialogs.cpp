@@ -1,0 +1,90 @@
+#include "ui/PictureDialogs.h"
+
+#include "core/FileNames.h"
+#include "ui/PicturePreview.h"
+
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QMessageBox>
+#include <QPushButton>
+
+TPictureFileDialog::TPictureFileDialog(QWidget* owner, AcceptMode mode) : QFileDialog(owner) {
+    setOption(QFileDialog::DontUseNativeDialog);
+    // Choosing the mode remakes the buttons, so their captions come after it.
+    setAcceptMode(mode);
+    setLabelText(QFileDialog::LookIn, QStringLiteral("查找范围:"));
+    setLabelText(QFileDialog::FileName, QStringLiteral("文件名:"));
+    setLabelText(QFileDialog::FileType, QStringLiteral("文件类型:"));
+    setLabelText(QFileDialog::Accept,
+                 mode == AcceptOpen ? QStringLiteral("打开") : QStringLiteral("保存"));
+    setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
+
+    preview_ = new TPicturePreview(this);
+    // Qt's own dialog lays itself out on a grid whose second row holds the
+    // folder tree and the file list; the preview takes a column beside them.
+    if (auto* grid = qobject_cast<QGridLayout*>(layout()))
+        grid->addWidget(preview_, 1, grid->columnCount());
+    connect(this, &QFileDialog::currentChanged, preview_, &TPicturePreview::ShowFile);
+    // Room for the file list's name, size and type columns beside the preview.
+    resize(800, 460);
+}
+
+TOpenPictureDialog::TOpenPictureDialog(QWidget* owner) : TPictureFileDialog(owner, AcceptOpen) {
+    setWindowTitle(QStringLiteral("打开"));
+    setFileMode(QFileDialog::ExistingFile);
+    setNameFilters({
+        QStringLiteral("图片文件 (*.bmp *.jpg *.gif *.ico *.wmf *.emf *.dcm)"),
+        QStringLiteral("位图 (*.bmp)"),
+        QStringLiteral("JPEG 图像 (*.jpg)"),
+        QStringLiteral("GIF 图像 (*.gif)"),
+        QStringLiteral("图标 (*.ico)"),
+        QStringLiteral("图元文件 (*.wmf)"),
+        QStringLiteral("增强型图元文件 (*.emf)"),
+        QStringLiteral("DICOM 图像 (*.dcm)"),
+        QStringLiteral("所有文件 (*)"),
+    });
+}
+
+TSavePictureDialog::TSavePictureDialog(QWidget* owner) : TPictureFileDialog(owner, AcceptSave) {
+    setWindowTitle(QStringLiteral("另存为"));
+    setFileMode(QFileDialog::AnyFile);
+    setNameFilter(QStringLiteral("*.bmp (*.bmp)"));
+    // The name the dialog would ask about is not the one written to.
+    setOption(QFileDialog::DontConfirmOverwrite);
+}
+
+QString PromptOpenPicture(QWidget* owner) {
+    TOpenPictureDialog dialog(owner);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
+
+bool AskReplace(QWidget* owner, const QString& fileName) {
+    QMessageBox box(
+        QMessageBox::Question, QStringLiteral("另存为"),
+        QStringLiteral("文件 %1 已存在，要替换它吗？").arg(QFileInfo(fileName).fileName()),
+        QMessageBox::Yes | QMessageBox::No, owner);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+QString ConfirmedBitmapName(QWidget* owner, const QString& chosen, const TAskReplace& askReplace) {
+    const QString fileName = WithBmpExtension(chosen);
+    if (QFileInfo::exists(fileName) && !askReplace(owner, fileName))
+        return {};
+    return fileName;
+}
+
+QString PromptSaveBitmap(QWidget* owner, const TAskReplace& askReplace) {
+    TSavePictureDialog dialog(owner);
+    while (dialog.exec() == QDialog::Accepted) {
+        const QString fileName =
+            ConfirmedBitmapName(owner, dialog.selectedFiles().value(0), askReplace);
+        if (!fileName.isEmpty())
+            return fileName;
+    }
+    return {};
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QFileDialog>
+#include <QString>
+#include <functional>
+
+class TPicturePreview;
+
+// A file dialog drawn by Qt itself (the same on every platform) with a preview
+// pane beside its file list that shows the picture under the cursor.
+class TPictureFileDialog : public QFileDialog {
+public:
+    TPicturePreview* Preview() const { return preview_; }
+
+protected:
+    TPictureFileDialog(QWidget* owner, AcceptMode mode);
+
+private:
+    TPicturePreview* preview_;
+};
+
+// "打开文件": one existing file, offered by the types the picture loader reads.
+class TOpenPictureDialog : public TPictureFileDialog {
+public:
+    explicit TOpenPictureDialog(QWidget* owner = nullptr);
+};
+
+// "另存为...": a name for a BMP file. It asks nothing about existing files;
+// PromptSaveBitmap does, once the final name is known.
+class TSavePictureDialog : public TPictureFileDialog {
+public:
+    explicit TSavePictureDialog(QWidget* owner = nullptr);
+};
+
+// Shows the open dialog; the chosen file name, or empty when cancelled.
+QString PromptOpenPicture(QWidget* owner);
+
+// Whether an existing file may be replaced; true to replace it.
+using TAskReplace = std::function<bool(QWidget* owner, const QString& fileName)>;
+
+// The message box "文件 %1 已存在，要替换它吗？", answered "否" by default.
+bool AskReplace(QWidget* owner, const QString& fileName);
+
+// The name to save under for a name chosen in the save dialog: the chosen
+// name with the ".bmp" rule applied. When a file of that name exists, the user
+// is asked first; declining gives an empty string.
+QString ConfirmedBitmapName(QWidget* owner, const QString& chosen, const TAskReplace& askReplace);
+
+// Shows the save dialog and returns the final name to write the BMP file to,
+// or empty when cancelled. Declining to replace an existing file shows the
+// dialog again, in the folder the user was in.
+QString PromptSaveBitmap(QWidget* owner, const TAskReplace& askReplace = AskReplace);

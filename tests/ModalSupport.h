@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QApplication>
+#include <QTimer>
+#include <functional>
+
+// Runs the action on the next modal window of the given kind once it is up, so
+// a test can answer a dialog that its code under test shows with exec().
+template <typename Window> void WhenModal(std::function<void(Window*)> action) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        if (auto* window = qobject_cast<Window*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            action(window);
+        }
+    });
+    timer->start(5);
+}
