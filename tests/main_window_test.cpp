@@ -121,6 +121,9 @@ TEST_F(MainWindowFixture, StartsWithABlankDocumentTheSelectionToolAndTheStoredRa
 
 TEST_F(MainWindowFixture, ToolActionsFormOneGroupAndTheMenuMarksOnlyItsOwnTools) {
     TFrmMain& w = OpenWindow();
+    QAction* exitEntry = w.MainMenu1->actions().last();
+    EXPECT_EQ(exitEntry->text(), QStringLiteral("退出(&X)"));
+    EXPECT_TRUE(exitEntry->icon().isNull()) << "a menu bar entry with an icon hides its caption";
     QMenu* objects = Menu(QStringLiteral("对象(&O)"));
     ASSERT_TRUE(objects);
     EXPECT_EQ(CheckedEntries(objects), QStringList{QStringLiteral("ActSelect")});

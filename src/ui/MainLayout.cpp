@@ -158,7 +158,10 @@ void TFrmMain::CreateMenu() {
     connect(magnifierEntry, &QAction::triggered, ActMagnifier, &QAction::trigger);
     zoom->addAction(ActZoomFact);
 
-    MainMenu1->addAction(ActClose);
+    // A top-level entry shows its caption, not the action's icon.
+    QAction* closeEntry = MainMenu1->addAction(ActClose->text());
+    closeEntry->setObjectName(QStringLiteral("CloseEntry"));
+    connect(closeEntry, &QAction::triggered, ActClose, &QAction::trigger);
 }
 
 void TFrmMain::CreateToolPalette(QWidget* palette) {
