@@ -1,7 +1,8 @@
 #include "ui/Application.h"
 
 #include "core/Errors.h"
-#include "ui/PictureWindow.h"
+#include "ui/Main.h"
+#include "ui/MeasureHintWindow.h"
 #include "ui/Pseudo.h"
 
 #include <QFont>
@@ -39,7 +40,8 @@ int RunTorvane(int argc, char* argv[]) {
     InstallFontSubstitutes();
     InstallTintDialog();
     app.setFont(QFont(QStringLiteral("MS Sans Serif"), 9));
-    TPictureWindow window;
+    Platform::SetHintWindowFactory([] { return std::make_unique<TMeasureHintWindow>(); });
+    TFrmMain window;
     window.showMaximized();
     return app.exec();
 }
