@@ -104,6 +104,15 @@ public slots:
     void PaintBoxMouseDown(TMouseButton button, TShiftState shift, int x, int y);
     void PaintBoxMouseMove(TShiftState shift, int x, int y);
     void PaintBoxMouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    void ActUndoExecute();
+    void ActRedoExecute();
+    void ActDelExecute();
+    void ActZoomInExecute();
+    void ActZoomOutExecute();
+    void ActZoomFactExecute();
+    void ActSaveExecute();
+    void ActCloseExecute();
+    void ActPseudoExecute();
 
 private:
     void CreateActions();
@@ -111,6 +120,9 @@ private:
     void CreatePanels();
     void CreateToolPalette(QWidget* palette);
     void FormCreate();
+    void ConnectCommands();
+    // Asks the document for a zoom factor, then switches to the selection tool.
+    void Zoom(double factor);
 
     // After each call into Drawing: a finished object joins the document.
     void CompletionCheck();
