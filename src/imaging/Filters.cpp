@@ -14,10 +14,10 @@ struct TKernel {
 constexpr TKernel SharpenKernel{{{{0, -1, 0}, {-1, 5, -1}, {0, -1, 0}}}, 1};
 constexpr TKernel SmoothKernel{{{{1, 2, 1}, {2, 4, 2}, {1, 2, 1}}}, 16};
 
-// Filters every byte of the interior from the three source rows around it,
-// writing to a new picture so that no output feeds another. The border keeps
+// Writes to a new picture so that no output feeds another. The border keeps
 // the picture's pixels as converted to 24 bits. The kernel is a template
-// argument so that its weights and divisor are constants the compiler folds.
+// argument so that its weights and divisor are constants the compiler folds
+// (the build lets it run this loop on vectors).
 template <const TKernel& Kernel>
 void Convolve(Picture& picture) {
     const QImage source = To24Bit(picture.Image());
@@ -28,14 +28,14 @@ void Convolve(Picture& picture) {
     const int lastByte = 3 * (width - 1);
     const auto& k = Kernel.Weight;
     for (int y = 0; y < height; ++y) {
-        const uchar* __restrict row = source.constScanLine(y);
-        uchar* __restrict out = destination.scanLine(y);
+        const uchar* row = source.constScanLine(y);
+        uchar* out = destination.scanLine(y);
         // The whole row first: its ends are the border, the rest is overwritten.
         std::memcpy(out, row, rowBytes);
         if (y == 0 || y == height - 1)
             continue;
-        const uchar* __restrict above = source.constScanLine(y - 1);
-        const uchar* __restrict below = source.constScanLine(y + 1);
+        const uchar* above = source.constScanLine(y - 1);
+        const uchar* below = source.constScanLine(y + 1);
         for (int i = 3; i < lastByte; ++i) {
             const int sum = k[0][0] * above[i - 3] + k[0][1] * above[i] + k[0][2] * above[i + 3] +
                             k[1][0] * row[i - 3] + k[1][1] * row[i] + k[1][2] * row[i + 3] +
