@@ -78,8 +78,8 @@ void ReverseFixed(uchar* row, int count) {
             std::swap(left[b], right[b]);
 }
 
-// The picture with the given bits of the first `words` words of every row
-// flipped; the rest of the picture, palette included, stays as it is.
+// Replaces the picture by one whose first `words` words of every row have the
+// mask's bits flipped; size, format and palette stay.
 template <typename Word>
 void XorRows(Picture& picture, int words, Word mask) {
     const QImage& source = picture.Image();

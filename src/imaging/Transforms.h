@@ -44,8 +44,8 @@ public:
     void Paint(Picture& picture) override;
 };
 
-// Inverts every stored pixel value, keeping the pixel format; a
-// picture with a palette has its indices inverted and keeps its palette.
+// Inverts every stored pixel value, keeping the pixel format; a picture with a
+// palette keeps it and has its indices inverted within it.
 class TInvertRect : public TTransact {
 public:
     using TTransact::TTransact;
