@@ -50,6 +50,8 @@ void FillWhite(QImage& image) {
     }
 }
 
+} // namespace
+
 QImage NewImage(int width, int height, QImage::Format format) {
     if (width <= 0 || height <= 0)
         return QImage();
@@ -58,8 +60,6 @@ QImage NewImage(int width, int height, QImage::Format format) {
         throw EOutOfResources();
     return image;
 }
-
-} // namespace
 
 EOutOfResources::EOutOfResources() : EError(QStringLiteral("Out of system resources")) {}
 
