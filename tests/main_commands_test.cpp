@@ -4,6 +4,7 @@
 #include "core/Settings.h"
 #include "ui/Pseudo.h"
 
+#include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -135,4 +136,27 @@ TEST_F(Commands, PseudoColourCancelChangesNothingAndConfirmReplacesTheTint) {
     EXPECT_EQ(w.Document->TintRed, -100);
     EXPECT_EQ(Pixel(5, 5), (std::array<int, 3>{155, 255, 255}));
     EXPECT_EQ(ReadTintOffsets().Red, -100);
+}
+
+TEST_F(Commands, RotationTurnsTheSurfaceAndUndoTurnsItBack) {
+    TFrmMain& w = OpenWindow([](const QString&, Picture& target) { target = Picture(300, 200); });
+    w.OpenDocument(pictureFile);
+    w.ActTextLine->trigger();
+    Drag(QPoint(20, 50), QPoint(220, 50));
+    w.ActRotate90->trigger();
+    EXPECT_EQ(Surface()->size(), QSize(200, 300));
+    EXPECT_NE(Pixel(100, 50), kWhiteSurface) << "objects keep their place over the turned picture";
+    EXPECT_EQ(w.CurrentTool, tcTextLine) << "the tool stays as it was";
+    w.ActUndo->trigger();
+    EXPECT_EQ(Surface()->size(), QSize(300, 200));
+    const QStringList captions = {QStringLiteral("顺90旋转"), QStringLiteral("逆90旋转"),
+                                  QStringLiteral("水平镜像"), QStringLiteral("垂直镜像"),
+                                  QStringLiteral("锐化"), QStringLiteral("平滑"), QStringLiteral("反色")};
+    for (QAction* action : {w.ActRotate90, w.ActRotate270, w.ActFlipH, w.ActFlipV, w.ActAcute,
+                            w.ActNoAcute, w.ActInvertRect})
+        action->trigger();
+    QStringList listed;
+    for (int i = 0; i < w.ListBox1->count(); ++i)
+        listed << w.ListBox1->item(i)->text();
+    EXPECT_EQ(listed, QStringList{QStringLiteral("直线")} + captions);
 }

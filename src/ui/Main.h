@@ -113,6 +113,13 @@ public slots:
     void ActSaveExecute();
     void ActCloseExecute();
     void ActPseudoExecute();
+    void ActRotate90Execute();
+    void ActRotate270Execute();
+    void ActFlipHExecute();
+    void ActFlipVExecute();
+    void ActAcuteExecute();
+    void ActNoAcuteExecute();
+    void ActInvertRectExecute();
 
 private:
     void CreateActions();
@@ -123,6 +130,9 @@ private:
     void ConnectCommands();
     // Asks the document for a zoom factor, then switches to the selection tool.
     void Zoom(double factor);
+    // Adds a new operation of the type to the document and repaints.
+    template <typename Operation>
+    void ApplyPictureOperation();
 
     // After each call into Drawing: a finished object joins the document.
     void CompletionCheck();

@@ -2,6 +2,9 @@
 #include "ui/Main.h"
 
 #include "core/SaveOpened.h"
+#include "imaging/Filters.h"
+#include "imaging/Transforms.h"
+#include "ui/DrawingSurface.h"
 #include "ui/Pseudo.h"
 
 #include <QAction>
@@ -17,7 +20,30 @@ void TFrmMain::ConnectCommands() {
     connect(ActSave, &QAction::triggered, this, &TFrmMain::ActSaveExecute);
     connect(ActClose, &QAction::triggered, this, &TFrmMain::ActCloseExecute);
     connect(ActPseudo, &QAction::triggered, this, &TFrmMain::ActPseudoExecute);
+    connect(ActRotate90, &QAction::triggered, this, &TFrmMain::ActRotate90Execute);
+    connect(ActRotate270, &QAction::triggered, this, &TFrmMain::ActRotate270Execute);
+    connect(ActFlipH, &QAction::triggered, this, &TFrmMain::ActFlipHExecute);
+    connect(ActFlipV, &QAction::triggered, this, &TFrmMain::ActFlipVExecute);
+    connect(ActAcute, &QAction::triggered, this, &TFrmMain::ActAcuteExecute);
+    connect(ActNoAcute, &QAction::triggered, this, &TFrmMain::ActNoAcuteExecute);
+    connect(ActInvertRect, &QAction::triggered, this, &TFrmMain::ActInvertRectExecute);
 }
+
+template <typename Operation>
+void TFrmMain::ApplyPictureOperation() {
+    if (!Document)
+        return;
+    Document->AddEntry(std::make_unique<Operation>(Document.get(), PaintBox));
+    PaintBoxPaint();
+}
+
+void TFrmMain::ActRotate90Execute() { ApplyPictureOperation<TRotate>(); }
+void TFrmMain::ActRotate270Execute() { ApplyPictureOperation<TRotate270>(); }
+void TFrmMain::ActFlipHExecute() { ApplyPictureOperation<TImageFlipH>(); }
+void TFrmMain::ActFlipVExecute() { ApplyPictureOperation<TImageFlipV>(); }
+void TFrmMain::ActAcuteExecute() { ApplyPictureOperation<TAcute>(); }
+void TFrmMain::ActNoAcuteExecute() { ApplyPictureOperation<TNoAcute>(); }
+void TFrmMain::ActInvertRectExecute() { ApplyPictureOperation<TInvertRect>(); }
 
 void TFrmMain::ActUndoExecute() {
     if (!Document)
