@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -63,7 +64,16 @@ TDrawingSurface::TDrawingSurface(QWidget* parent) : QWidget(parent) {
 }
 
 void TDrawingSurface::ShowPicture(const Picture& picture) {
-    picture_ = picture;
+    // Copy into the surface's own memory when the size still fits: sharing the
+    // document's composite would make the next composition copy it afresh,
+    // and fresh pages of a large photograph cost more than the copy.
+    const QImage& source = picture.Image();
+    if (picture_.Image().size() == source.size() && picture_.Image().format() == source.format() &&
+        !source.isNull()) {
+        std::memcpy(picture_.ScanLine(0), source.constBits(), static_cast<size_t>(source.sizeInBytes()));
+    } else {
+        picture_.SetImage(source.copy(), picture.PixelFormat());
+    }
     SurfaceCanvas().Font = FontOf(font());
     setFixedSize(picture.Width(), picture.Height());
     update();
