@@ -299,13 +299,23 @@ TEST(PictureFileLoading, BadFilesAreErrorsNamingFileAndReason) {
     }
 }
 
-TEST(PictureFileLoading, FolderAndUnreadableFileAreErrors) {
+TEST(PictureFileLoading, FolderIsAnError) {
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.bmp"));
     Picture target = Blank();
-    EXPECT_THROW(LoadPictureFile(dir.filePath("folder.bmp"), target), EInOutError);
+    try {
+        LoadPictureFile(dir.filePath("folder.bmp"), target);
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_TRUE(e.Message().contains("这是一个文件夹")) << e.what();
+    }
+}
+
+TEST(PictureFileLoading, UnreadableFileIsAnError) {
     if (geteuid() == 0)
         GTEST_SKIP() << "root reads every file";
+    QTemporaryDir dir;
+    Picture target = Blank();
     const QString locked = dir.filePath("locked.bmp");
     WriteFile(locked, FixtureBytes("bmp24-quad.bmp"));
     QFile::setPermissions(locked, QFileDevice::WriteOwner);
