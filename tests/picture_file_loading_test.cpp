@@ -16,7 +16,9 @@
 
 namespace {
 
-QString Fixture(const char* name) { return QStringLiteral(TORVANE_FIXTURES "/") + name; }
+QString Fixture(const char* name) {
+    return QStringLiteral(TORVANE_FIXTURES "/") + name;
+}
 
 QByteArray FixtureBytes(const char* name) {
     QFile file(Fixture(name));
@@ -31,7 +33,9 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
 }
 
 // The blank picture the document hands to the loader.
-Picture Blank() { return Picture(100, 100, pf24bit); }
+Picture Blank() {
+    return Picture(100, 100, pf24bit);
+}
 
 struct Pixel {
     int x, y;
@@ -57,7 +61,12 @@ const FixtureCase Cases[] = {
     {"bmp1-halves.bmp", 16, 6, pf1bit, 0, {{0, 0, Black}, {15, 5, White}}},
     {"bmp4-quad.bmp", 8, 6, pf4bit, 0, Quarters},
     {"bmp8-stripes.bmp", 20, 2, pf8bit, 0, {{0, 0, qRgb(0, 255, 0)}, {19, 1, qRgb(228, 27, 95)}}},
-    {"bmp8-rle-stripes.bmp", 20, 2, pf8bit, 0, {{0, 1, qRgb(0, 255, 0)}, {10, 0, qRgb(120, 135, 50)}}},
+    {"bmp8-rle-stripes.bmp",
+     20,
+     2,
+     pf8bit,
+     0,
+     {{0, 1, qRgb(0, 255, 0)}, {10, 0, qRgb(120, 135, 50)}}},
     {"bmp16-rgb555-quad.bmp", 8, 6, pf15bit, 0, Quarters},
     {"bmp16-rgb565-quad.bmp", 8, 6, pf16bit, 0, Quarters},
     {"bmp24-quad.bmp", 8, 6, pf24bit, 0, Quarters},
@@ -65,24 +74,47 @@ const FixtureCase Cases[] = {
     // Transparent quarter on the blank white picture.
     {"gif-transparent-quad.gif", 8, 6, pf24bit, 0, Quarters},
     {"gif-animated-red-then-blue.gif", 5, 4, pf24bit, 0, {{0, 0, Red}, {4, 3, Red}}},
-    {"ico-red-square-transparent-border.ico", 16, 16, pf24bit, 0,
+    {"ico-red-square-transparent-border.ico",
+     16,
+     16,
+     pf24bit,
+     0,
      {{0, 0, White}, {8, 8, Red}, {15, 15, White}}},
     {"jpeg-quad.jpg", 32, 24, pf24bit, 4, BigQuarters},
-    {"jpeg-grey-quad.jpg", 32, 24, pf24bit, 4,
-     {{2, 2, qRgb(54, 54, 54)}, {29, 21, White}}},
+    {"jpeg-grey-quad.jpg", 32, 24, pf24bit, 4, {{2, 2, qRgb(54, 54, 54)}, {29, 21, White}}},
     {"jpeg-cmyk-quad.jpg", 32, 24, pf24bit, 4, BigQuarters},
     // Rotated 90 degrees clockwise by its EXIF orientation.
-    {"jpeg-exif-righttop-quad.jpg", 24, 32, pf24bit, 4,
+    {"jpeg-exif-righttop-quad.jpg",
+     24,
+     32,
+     pf24bit,
+     4,
      {{21, 2, Red}, {21, 29, Lime}, {2, 2, Blue}, {2, 29, White}}},
     // Rectangle, ellipse, triangle and line drawn by a drawing program.
-    {"emf-libreoffice-shapes.emf", 60, 44, pf24bit, 0,
+    {"emf-libreoffice-shapes.emf",
+     60,
+     44,
+     pf24bit,
+     0,
      {{14, 10, Red}, {44, 12, Blue}, {24, 38, Lime}, {2, 30, White}}},
-    {"wmf-libreoffice-shapes.wmf", 60, 44, pf24bit, 0,
+    {"wmf-libreoffice-shapes.wmf",
+     60,
+     44,
+     pf24bit,
+     0,
      {{14, 10, Red}, {44, 12, Blue}, {24, 38, Lime}, {2, 30, White}}},
     // Dashed yellow rectangle, text, a red-to-blue bitmap and a curve.
-    {"emf-libreoffice-text-bitmap-dashes.emf", 75, 55, pf24bit, 0,
+    {"emf-libreoffice-text-bitmap-dashes.emf",
+     75,
+     55,
+     pf24bit,
+     0,
      {{14, 10, Yellow}, {20, 50, Blue}, {60, 35, White}}},
-    {"wmf-libreoffice-text-bitmap-dashes.wmf", 75, 55, pf24bit, 0,
+    {"wmf-libreoffice-text-bitmap-dashes.wmf",
+     75,
+     55,
+     pf24bit,
+     0,
      {{14, 10, Yellow}, {20, 50, Blue}, {60, 35, White}}},
 };
 
@@ -95,7 +127,8 @@ TEST_P(LoadFixture, GivesSizeFormatAndPixels) {
     EXPECT_EQ(target.Width(), c.width);
     EXPECT_EQ(target.Height(), c.height);
     EXPECT_EQ(target.PixelFormat(), c.format);
-    EXPECT_EQ(PixelFormatOf(target.Image().format()) == pf8bit, c.format == pf4bit || c.format == pf8bit);
+    EXPECT_EQ(PixelFormatOf(target.Image().format()) == pf8bit,
+              c.format == pf4bit || c.format == pf8bit);
     for (const Pixel& p : c.pixels) {
         const QRgb got = target.Image().pixel(p.x, p.y);
         EXPECT_NEAR(qRed(got), qRed(p.colour), c.tolerance) << p.x << "," << p.y;
@@ -104,12 +137,11 @@ TEST_P(LoadFixture, GivesSizeFormatAndPixels) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, LoadFixture, ::testing::ValuesIn(Cases),
-                         [](const auto& info) {
-                             QString name = QString::fromLatin1(info.param.file);
-                             name.replace(QRegularExpression("[^A-Za-z0-9]"), "_");
-                             return name.toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(Fixtures, LoadFixture, ::testing::ValuesIn(Cases), [](const auto& info) {
+    QString name = QString::fromLatin1(info.param.file);
+    name.replace(QRegularExpression("[^A-Za-z0-9]"), "_");
+    return name.toStdString();
+});
 
 TEST(PictureFileLoading, FourBitPaletteHoldsSixteenColours) {
     Picture target = Blank();
@@ -290,11 +322,13 @@ TEST(PictureFileLoading, BadFilesAreErrorsNamingFileAndReason) {
             LoadPictureFile(path, target);
             ADD_FAILURE() << c.name << ": no error";
         } catch (const EError& e) {
-            EXPECT_TRUE(dynamic_cast<const EInvalidGraphic*>(&e) || dynamic_cast<const EInOutError*>(&e))
+            EXPECT_TRUE(dynamic_cast<const EInvalidGraphic*>(&e) ||
+                        dynamic_cast<const EInOutError*>(&e))
                 << c.name;
             EXPECT_TRUE(e.Message().startsWith(QStringLiteral("无法打开图片文件 %1：").arg(path)))
                 << c.name << ": " << e.what();
-            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.reason))) << c.name << ": " << e.what();
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.reason)))
+                << c.name << ": " << e.what();
         }
     }
 }

@@ -15,12 +15,16 @@ constexpr quint32 BiRle4 = 2;
 constexpr quint32 BiBitFields = 3;
 constexpr quint32 BiAlphaBitFields = 6;
 
-quint16 U16(const uchar* p) { return static_cast<quint16>(p[0] | (p[1] << 8)); }
+quint16 U16(const uchar* p) {
+    return static_cast<quint16>(p[0] | (p[1] << 8));
+}
 quint32 U32(const uchar* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<quint32>(p[3]) << 24);
 }
 
-[[noreturn]] void FailTruncated() { FailPicture(QStringLiteral("文件不完整")); }
+[[noreturn]] void FailTruncated() {
+    FailPicture(QStringLiteral("文件不完整"));
+}
 
 struct DibHeader {
     qint64 width = 0;
@@ -36,10 +40,10 @@ struct DibHeader {
 // One colour channel given by a bit mask, scaled to 0..255.
 struct Channel {
     explicit Channel(quint32 mask)
-        : mask(mask), shift(mask ? std::countr_zero(mask) : 0),
-          max(mask ? (mask >> shift) : 0) {}
+        : mask(mask), shift(mask ? std::countr_zero(mask) : 0), max(mask ? (mask >> shift) : 0) {}
     int Of(quint32 pixel) const {
-        return max ? static_cast<int>(static_cast<quint64>((pixel & mask) >> shift) * 255 / max) : 0;
+        return max ? static_cast<int>(static_cast<quint64>((pixel & mask) >> shift) * 255 / max)
+                   : 0;
     }
     quint32 mask;
     int shift;
@@ -76,11 +80,13 @@ DibHeader ReadDibHeader(const uchar* p, qsizetype available) {
 
     const int bpp = h.bitCount;
     const quint32 c = h.compression;
-    const bool supported = (c == BiRgb && (bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32)) ||
-                           (c == BiRle8 && bpp == 8) || (c == BiRle4 && bpp == 4) ||
-                           ((c == BiBitFields || c == BiAlphaBitFields) && (bpp == 16 || bpp == 32));
+    const bool supported =
+        (c == BiRgb && (bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32)) ||
+        (c == BiRle8 && bpp == 8) || (c == BiRle4 && bpp == 4) ||
+        ((c == BiBitFields || c == BiAlphaBitFields) && (bpp == 16 || bpp == 32));
     if (!supported)
-        FailPicture(QStringLiteral("不支持的 BMP 格式（每像素 %1 位，压缩方式 %2）").arg(bpp).arg(c));
+        FailPicture(
+            QStringLiteral("不支持的 BMP 格式（每像素 %1 位，压缩方式 %2）").arg(bpp).arg(c));
     CheckPictureSize(h.width, h.height);
 
     qsizetype at = size;
@@ -145,8 +151,9 @@ void ReadUncompressed(const DibHeader& h, const uchar* bits, qsizetype bitsBytes
         FailTruncated();
     const Channel red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]);
     const bool is565 = image.format() == QImage::Format_RGB16;
-    const bool standard16 = h.masks[2] == 0x1F && (is565 ? h.masks[1] == 0x7E0 && h.masks[0] == 0xF800
-                                                         : h.masks[1] == 0x3E0 && h.masks[0] == 0x7C00);
+    const bool standard16 =
+        h.masks[2] == 0x1F && (is565 ? h.masks[1] == 0x7E0 && h.masks[0] == 0xF800
+                                     : h.masks[1] == 0x3E0 && h.masks[0] == 0x7C00);
     const bool standard32 = h.masks[0] == 0xFF0000 && h.masks[1] == 0xFF00 && h.masks[2] == 0xFF;
 
     for (qint64 n = 0; n < h.height; ++n) {
@@ -172,8 +179,9 @@ void ReadUncompressed(const DibHeader& h, const uchar* bits, qsizetype bitsBytes
                     row[x] = v;
                 } else {
                     const int r = red.Of(v), g = green.Of(v), b = blue.Of(v);
-                    row[x] = is565 ? static_cast<quint16>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3))
-                                   : static_cast<quint16>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+                    row[x] =
+                        is565 ? static_cast<quint16>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3))
+                              : static_cast<quint16>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
                 }
             }
             break;
@@ -182,7 +190,8 @@ void ReadUncompressed(const DibHeader& h, const uchar* bits, qsizetype bitsBytes
             auto* row = reinterpret_cast<QRgb*>(out);
             for (qint64 x = 0; x < width; ++x) {
                 const quint32 v = U32(in + 4 * x);
-                row[x] = standard32 ? (0xFF000000u | (v & 0xFFFFFFu)) : qRgb(red.Of(v), green.Of(v), blue.Of(v));
+                row[x] = standard32 ? (0xFF000000u | (v & 0xFFFFFFu))
+                                    : qRgb(red.Of(v), green.Of(v), blue.Of(v));
             }
             break;
         }
@@ -276,7 +285,8 @@ DecodedBitmap DecodePixels(const DibHeader& h, const uchar* bits, qsizetype bits
 
 } // namespace
 
-DecodedBitmap DecodeDib(const uchar* header, qsizetype headerBytes, const uchar* bits, qsizetype bitsBytes) {
+DecodedBitmap DecodeDib(const uchar* header, qsizetype headerBytes, const uchar* bits,
+                        qsizetype bitsBytes) {
     const DibHeader h = ReadDibHeader(header, headerBytes);
     return DecodePixels(h, bits, bitsBytes);
 }

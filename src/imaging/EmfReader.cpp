@@ -83,8 +83,12 @@ enum EmfRecord : quint32 {
 
 constexpr quint32 EmfSignature = 0x464D4520; // " EMF"
 
-QPointF PointL(const MetafileRecord& r, qsizetype at) { return QPointF(r.I32(at), r.I32(at + 4)); }
-QSizeF SizeL(const MetafileRecord& r, qsizetype at) { return QSizeF(r.I32(at), r.I32(at + 4)); }
+QPointF PointL(const MetafileRecord& r, qsizetype at) {
+    return QPointF(r.I32(at), r.I32(at + 4));
+}
+QSizeF SizeL(const MetafileRecord& r, qsizetype at) {
+    return QSizeF(r.I32(at), r.I32(at + 4));
+}
 QRectF RectL(const MetafileRecord& r, qsizetype at) {
     return QRectF(PointL(r, at), PointL(r, at + 8));
 }
@@ -150,8 +154,7 @@ GdiObject FontOf(const MetafileRecord& r) {
     const uchar* face = r.Data(40 + 12, 64);
     QString name = QString::fromUtf16(reinterpret_cast<const char16_t*>(face), 32);
     name.truncate(name.indexOf(QChar(0)) < 0 ? 32 : name.indexOf(QChar(0)));
-    return MakeFont(r.I32(12), r.I32(20), r.I32(28), r.U8(32), r.U8(33), r.U8(34), r.U8(35),
-                    name);
+    return MakeFont(r.I32(12), r.I32(20), r.I32(28), r.U8(32), r.U8(33), r.U8(34), r.U8(35), name);
 }
 
 QTransform TransformAt(const MetafileRecord& r, qsizetype at) {
@@ -176,48 +179,114 @@ void PlayText(const MetafileRecord& r, GdiPlayer& player, bool wide) {
 
 void PlayRecord(quint32 type, const MetafileRecord& r, GdiPlayer& player) {
     switch (type) {
-    case EmrPolyBezier: player.PolyBezier(PolyPoints(r, false)); break;
-    case EmrPolygon: player.Polygon(PolyPoints(r, false)); break;
-    case EmrPolyline: player.Polyline(PolyPoints(r, false)); break;
-    case EmrPolyBezierTo: player.PolyBezierTo(PolyPoints(r, false)); break;
-    case EmrPolylineTo: player.PolylineTo(PolyPoints(r, false)); break;
-    case EmrPolyPolyline: player.PolyPolyline(PolyPolyPoints(r, false)); break;
-    case EmrPolyPolygon: player.PolyPolygon(PolyPolyPoints(r, false)); break;
-    case EmrPolyBezier16: player.PolyBezier(PolyPoints(r, true)); break;
-    case EmrPolygon16: player.Polygon(PolyPoints(r, true)); break;
-    case EmrPolyline16: player.Polyline(PolyPoints(r, true)); break;
-    case EmrPolyBezierTo16: player.PolyBezierTo(PolyPoints(r, true)); break;
-    case EmrPolylineTo16: player.PolylineTo(PolyPoints(r, true)); break;
-    case EmrPolyPolyline16: player.PolyPolyline(PolyPolyPoints(r, true)); break;
-    case EmrPolyPolygon16: player.PolyPolygon(PolyPolyPoints(r, true)); break;
-    case EmrSetWindowExtEx: player.SetWindowExt(SizeL(r, 8)); break;
-    case EmrSetWindowOrgEx: player.SetWindowOrg(PointL(r, 8)); break;
-    case EmrSetViewportExtEx: player.SetViewportExt(SizeL(r, 8)); break;
-    case EmrSetViewportOrgEx: player.SetViewportOrg(PointL(r, 8)); break;
+    case EmrPolyBezier:
+        player.PolyBezier(PolyPoints(r, false));
+        break;
+    case EmrPolygon:
+        player.Polygon(PolyPoints(r, false));
+        break;
+    case EmrPolyline:
+        player.Polyline(PolyPoints(r, false));
+        break;
+    case EmrPolyBezierTo:
+        player.PolyBezierTo(PolyPoints(r, false));
+        break;
+    case EmrPolylineTo:
+        player.PolylineTo(PolyPoints(r, false));
+        break;
+    case EmrPolyPolyline:
+        player.PolyPolyline(PolyPolyPoints(r, false));
+        break;
+    case EmrPolyPolygon:
+        player.PolyPolygon(PolyPolyPoints(r, false));
+        break;
+    case EmrPolyBezier16:
+        player.PolyBezier(PolyPoints(r, true));
+        break;
+    case EmrPolygon16:
+        player.Polygon(PolyPoints(r, true));
+        break;
+    case EmrPolyline16:
+        player.Polyline(PolyPoints(r, true));
+        break;
+    case EmrPolyBezierTo16:
+        player.PolyBezierTo(PolyPoints(r, true));
+        break;
+    case EmrPolylineTo16:
+        player.PolylineTo(PolyPoints(r, true));
+        break;
+    case EmrPolyPolyline16:
+        player.PolyPolyline(PolyPolyPoints(r, true));
+        break;
+    case EmrPolyPolygon16:
+        player.PolyPolygon(PolyPolyPoints(r, true));
+        break;
+    case EmrSetWindowExtEx:
+        player.SetWindowExt(SizeL(r, 8));
+        break;
+    case EmrSetWindowOrgEx:
+        player.SetWindowOrg(PointL(r, 8));
+        break;
+    case EmrSetViewportExtEx:
+        player.SetViewportExt(SizeL(r, 8));
+        break;
+    case EmrSetViewportOrgEx:
+        player.SetViewportOrg(PointL(r, 8));
+        break;
     case EmrScaleViewportExtEx:
         player.ScaleViewportExt(r.I32(8), r.I32(12), r.I32(16), r.I32(20));
         break;
     case EmrScaleWindowExtEx:
         player.ScaleWindowExt(r.I32(8), r.I32(12), r.I32(16), r.I32(20));
         break;
-    case EmrSetMapMode: player.SetMapMode(r.I32(8)); break;
-    case EmrSetBkMode: player.SetBkMode(r.I32(8)); break;
-    case EmrSetPolyFillMode: player.SetPolyFillMode(r.I32(8)); break;
-    case EmrSetTextAlign: player.SetTextAlign(r.U32(8)); break;
-    case EmrSetTextColor: player.SetTextColor(ColourOf(r.U32(8))); break;
-    case EmrSetBkColor: player.SetBkColor(ColourOf(r.U32(8))); break;
-    case EmrMoveToEx: player.MoveTo(PointL(r, 8)); break;
-    case EmrLineTo: player.LineTo(PointL(r, 8)); break;
-    case EmrExcludeClipRect: player.ExcludeClipRect(RectL(r, 8)); break;
-    case EmrIntersectClipRect: player.IntersectClipRect(RectL(r, 8)); break;
-    case EmrSaveDc: player.SaveDC(); break;
-    case EmrRestoreDc: player.RestoreDC(r.I32(8)); break;
-    case EmrSetWorldTransform: player.ModifyWorldTransform(TransformAt(r, 8), 4); break;
+    case EmrSetMapMode:
+        player.SetMapMode(r.I32(8));
+        break;
+    case EmrSetBkMode:
+        player.SetBkMode(r.I32(8));
+        break;
+    case EmrSetPolyFillMode:
+        player.SetPolyFillMode(r.I32(8));
+        break;
+    case EmrSetTextAlign:
+        player.SetTextAlign(r.U32(8));
+        break;
+    case EmrSetTextColor:
+        player.SetTextColor(ColourOf(r.U32(8)));
+        break;
+    case EmrSetBkColor:
+        player.SetBkColor(ColourOf(r.U32(8)));
+        break;
+    case EmrMoveToEx:
+        player.MoveTo(PointL(r, 8));
+        break;
+    case EmrLineTo:
+        player.LineTo(PointL(r, 8));
+        break;
+    case EmrExcludeClipRect:
+        player.ExcludeClipRect(RectL(r, 8));
+        break;
+    case EmrIntersectClipRect:
+        player.IntersectClipRect(RectL(r, 8));
+        break;
+    case EmrSaveDc:
+        player.SaveDC();
+        break;
+    case EmrRestoreDc:
+        player.RestoreDC(r.I32(8));
+        break;
+    case EmrSetWorldTransform:
+        player.ModifyWorldTransform(TransformAt(r, 8), 4);
+        break;
     case EmrModifyWorldTransform:
         player.ModifyWorldTransform(TransformAt(r, 8), r.I32(32));
         break;
-    case EmrSelectObject: player.SelectObject(r.U32(8)); break;
-    case EmrDeleteObject: player.DeleteObject(r.U32(8)); break;
+    case EmrSelectObject:
+        player.SelectObject(r.U32(8));
+        break;
+    case EmrDeleteObject:
+        player.DeleteObject(r.U32(8));
+        break;
     case EmrCreatePen:
         player.SetObject(r.U32(8), MakePen(r.U32(12), r.I32(16), ColourOf(r.U32(24))));
         break;
@@ -236,10 +305,18 @@ void PlayRecord(quint32 type, const MetafileRecord& r, GdiPlayer& player) {
         player.SetObject(r.U32(8), brush);
         break;
     }
-    case EmrExtCreateFontIndirectW: player.SetObject(r.U32(8), FontOf(r)); break;
-    case EmrEllipse: player.Ellipse(RectL(r, 8)); break;
-    case EmrRectangle: player.Rectangle(RectL(r, 8)); break;
-    case EmrRoundRect: player.RoundRect(RectL(r, 8), SizeL(r, 24)); break;
+    case EmrExtCreateFontIndirectW:
+        player.SetObject(r.U32(8), FontOf(r));
+        break;
+    case EmrEllipse:
+        player.Ellipse(RectL(r, 8));
+        break;
+    case EmrRectangle:
+        player.Rectangle(RectL(r, 8));
+        break;
+    case EmrRoundRect:
+        player.RoundRect(RectL(r, 8), SizeL(r, 24));
+        break;
     case EmrArc:
     case EmrArcTo:
         player.Arc(GdiPlayer::OpenArc, RectL(r, 8), PointL(r, 24), PointL(r, 32));
@@ -247,18 +324,42 @@ void PlayRecord(quint32 type, const MetafileRecord& r, GdiPlayer& player) {
     case EmrChord:
         player.Arc(GdiPlayer::ChordArc, RectL(r, 8), PointL(r, 24), PointL(r, 32));
         break;
-    case EmrPie: player.Arc(GdiPlayer::PieArc, RectL(r, 8), PointL(r, 24), PointL(r, 32)); break;
-    case EmrSetArcDirection: player.SetArcDirection(r.I32(8)); break;
-    case EmrBeginPath: player.BeginPath(); break;
-    case EmrEndPath: player.EndPath(); break;
-    case EmrCloseFigure: player.CloseFigure(); break;
-    case EmrFillPath: player.FillPath(); break;
-    case EmrStrokeAndFillPath: player.StrokeAndFillPath(); break;
-    case EmrStrokePath: player.StrokePath(); break;
-    case EmrSelectClipPath: player.SelectClipPath(r.I32(8)); break;
-    case EmrAbortPath: player.AbortPath(); break;
-    case EmrFillRgn: player.FillRegion(RegionRects(r, 32, r.U32(24)), r.U32(28)); break;
-    case EmrPaintRgn: player.FillRegion(RegionRects(r, 28, r.U32(24)), std::nullopt); break;
+    case EmrPie:
+        player.Arc(GdiPlayer::PieArc, RectL(r, 8), PointL(r, 24), PointL(r, 32));
+        break;
+    case EmrSetArcDirection:
+        player.SetArcDirection(r.I32(8));
+        break;
+    case EmrBeginPath:
+        player.BeginPath();
+        break;
+    case EmrEndPath:
+        player.EndPath();
+        break;
+    case EmrCloseFigure:
+        player.CloseFigure();
+        break;
+    case EmrFillPath:
+        player.FillPath();
+        break;
+    case EmrStrokeAndFillPath:
+        player.StrokeAndFillPath();
+        break;
+    case EmrStrokePath:
+        player.StrokePath();
+        break;
+    case EmrSelectClipPath:
+        player.SelectClipPath(r.I32(8));
+        break;
+    case EmrAbortPath:
+        player.AbortPath();
+        break;
+    case EmrFillRgn:
+        player.FillRegion(RegionRects(r, 32, r.U32(24)), r.U32(28));
+        break;
+    case EmrPaintRgn:
+        player.FillRegion(RegionRects(r, 28, r.U32(24)), std::nullopt);
+        break;
     case EmrExtSelectClipRgn:
         player.SelectClipRegion(RegionRects(r, 16, r.U32(8)), r.I32(12));
         break;
@@ -280,9 +381,14 @@ void PlayRecord(quint32 type, const MetafileRecord& r, GdiPlayer& player) {
                           QRectF(r.I32(32), r.I32(36), r.I32(40), r.I32(44)), r.U32(68));
         break;
     }
-    case EmrExtTextOutA: PlayText(r, player, false); break;
-    case EmrExtTextOutW: PlayText(r, player, true); break;
-    default: break; // comments (EMF+), palettes, colour management and the rest
+    case EmrExtTextOutA:
+        PlayText(r, player, false);
+        break;
+    case EmrExtTextOutW:
+        PlayText(r, player, true);
+        break;
+    default:
+        break; // comments (EMF+), palettes, colour management and the rest
     }
 }
 
@@ -306,8 +412,10 @@ QImage PlayEnhancedMetafile(const QByteArray& bytes) {
         deviceMm = file.I32(100) / 1000.0;
         deviceMmY = file.I32(104) / 1000.0;
     }
-    const double pixelsPerMmX = deviceMm > 0 && file.I32(72) > 0 ? file.I32(72) / deviceMm : 96 / 25.4;
-    const double pixelsPerMmY = deviceMmY > 0 && file.I32(76) > 0 ? file.I32(76) / deviceMmY : 96 / 25.4;
+    const double pixelsPerMmX =
+        deviceMm > 0 && file.I32(72) > 0 ? file.I32(72) / deviceMm : 96 / 25.4;
+    const double pixelsPerMmY =
+        deviceMmY > 0 && file.I32(76) > 0 ? file.I32(76) / deviceMmY : 96 / 25.4;
 
     const double ppi = Screen::PixelsPerInch();
     const double width = std::round(frame.width() * ppi / 2540);
@@ -316,7 +424,8 @@ QImage PlayEnhancedMetafile(const QByteArray& bytes) {
 
     GdiPlayer player(QSize(static_cast<int>(width), static_cast<int>(height)));
     const QRectF frameOnDevice(frame.left() / 100 * pixelsPerMmX, frame.top() / 100 * pixelsPerMmY,
-                               frame.width() / 100 * pixelsPerMmX, frame.height() / 100 * pixelsPerMmY);
+                               frame.width() / 100 * pixelsPerMmX,
+                               frame.height() / 100 * pixelsPerMmY);
     player.SetDeviceTransform(
         QTransform::fromTranslate(-frameOnDevice.left(), -frameOnDevice.top()) *
             QTransform::fromScale(width / frameOnDevice.width(), height / frameOnDevice.height()),

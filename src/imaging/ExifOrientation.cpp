@@ -20,7 +20,8 @@ int ExifOrientation(const uchar* payload, qsizetype size) {
     if (!little && !(tiff[0] == 'M' && tiff[1] == 'M'))
         return 1;
     auto u16 = [&](qsizetype at) {
-        return static_cast<quint16>(little ? tiff[at] | (tiff[at + 1] << 8) : (tiff[at] << 8) | tiff[at + 1]);
+        return static_cast<quint16>(little ? tiff[at] | (tiff[at + 1] << 8)
+                                           : (tiff[at] << 8) | tiff[at + 1]);
     };
     auto u32 = [&](qsizetype at) {
         return little ? static_cast<quint32>(u16(at)) | (static_cast<quint32>(u16(at + 2)) << 16)
@@ -57,13 +58,32 @@ QImage Upright(const QImage& image, int orientation) {
             int sx = dx;
             int sy = dy;
             switch (orientation) {
-            case 2: sx = w - 1 - dx; break;
-            case 3: sx = w - 1 - dx; sy = h - 1 - dy; break;
-            case 4: sy = h - 1 - dy; break;
-            case 5: sx = dy; sy = dx; break;
-            case 6: sx = dy; sy = h - 1 - dx; break;
-            case 7: sx = w - 1 - dy; sy = h - 1 - dx; break;
-            case 8: sx = w - 1 - dy; sy = dx; break;
+            case 2:
+                sx = w - 1 - dx;
+                break;
+            case 3:
+                sx = w - 1 - dx;
+                sy = h - 1 - dy;
+                break;
+            case 4:
+                sy = h - 1 - dy;
+                break;
+            case 5:
+                sx = dy;
+                sy = dx;
+                break;
+            case 6:
+                sx = dy;
+                sy = h - 1 - dx;
+                break;
+            case 7:
+                sx = w - 1 - dy;
+                sy = h - 1 - dx;
+                break;
+            case 8:
+                sx = w - 1 - dy;
+                sy = dx;
+                break;
             }
             std::memcpy(out + 3 * dx, image.constScanLine(sy) + 3 * sx, 3);
         }

@@ -21,21 +21,31 @@ constexpr quint32 EtoOpaque = 2;
 // Millimetres per logical unit of the fixed mapping modes 2 to 6.
 double MillimetresPerUnit(int mode) {
     switch (mode) {
-    case 2: return 0.1;
-    case 3: return 0.01;
-    case 4: return 0.254;
-    case 5: return 0.0254;
-    default: return 25.4 / 1440;
+    case 2:
+        return 0.1;
+    case 3:
+        return 0.01;
+    case 4:
+        return 0.254;
+    case 5:
+        return 0.0254;
+    default:
+        return 25.4 / 1440;
     }
 }
 
 const char* CodePageOf(int charset) {
     switch (charset) {
-    case 128: return "Shift_JIS";
-    case 129: return "windows-949";
-    case 134: return "GBK";
-    case 136: return "Big5";
-    default: return "windows-1252";
+    case 128:
+        return "Shift_JIS";
+    case 129:
+        return "windows-949";
+    case 134:
+        return "GBK";
+    case 136:
+        return "Big5";
+    default:
+        return "windows-1252";
     }
 }
 
@@ -67,14 +77,26 @@ GdiObject MakePen(quint32 style, double width, QColor colour) {
                                          Qt::SolidLine};
     pen.setStyle(line < 7 ? lines[line] : Qt::SolidLine);
     switch (style & 0x0F00) {
-    case 0x0100: pen.setCapStyle(Qt::SquareCap); break;
-    case 0x0200: pen.setCapStyle(Qt::FlatCap); break;
-    default: pen.setCapStyle(Qt::RoundCap); break;
+    case 0x0100:
+        pen.setCapStyle(Qt::SquareCap);
+        break;
+    case 0x0200:
+        pen.setCapStyle(Qt::FlatCap);
+        break;
+    default:
+        pen.setCapStyle(Qt::RoundCap);
+        break;
     }
     switch (style & 0xF000) {
-    case 0x1000: pen.setJoinStyle(Qt::BevelJoin); break;
-    case 0x2000: pen.setJoinStyle(Qt::MiterJoin); break;
-    default: pen.setJoinStyle(Qt::RoundJoin); break;
+    case 0x1000:
+        pen.setJoinStyle(Qt::BevelJoin);
+        break;
+    case 0x2000:
+        pen.setJoinStyle(Qt::MiterJoin);
+        break;
+    default:
+        pen.setJoinStyle(Qt::RoundJoin);
+        break;
     }
     object.pen = pen;
     return object;
@@ -96,8 +118,8 @@ GdiObject MakeBrush(quint32 style, QColor colour, quint32 hatch) {
     return object;
 }
 
-GdiObject MakeFont(double height, double escapementTenths, int weight, bool italic,
-                   bool underline, bool strikeOut, int charset, const QString& face) {
+GdiObject MakeFont(double height, double escapementTenths, int weight, bool italic, bool underline,
+                   bool strikeOut, int charset, const QString& face) {
     GdiObject object;
     object.kind = GdiObject::Font;
     object.font = QFont(face.isEmpty() ? QStringLiteral("Sans Serif") : face);
@@ -136,8 +158,12 @@ void GdiPlayer::SetMapMode(int mode) {
         state_.mapMode = mode;
 }
 
-void GdiPlayer::SetWindowOrg(QPointF origin) { state_.windowOrg = origin; }
-void GdiPlayer::SetViewportOrg(QPointF origin) { state_.viewportOrg = origin; }
+void GdiPlayer::SetWindowOrg(QPointF origin) {
+    state_.windowOrg = origin;
+}
+void GdiPlayer::SetViewportOrg(QPointF origin) {
+    state_.viewportOrg = origin;
+}
 
 void GdiPlayer::SetWindowExt(QSizeF extent) {
     if (extent.width() != 0 && extent.height() != 0)
@@ -163,10 +189,18 @@ void GdiPlayer::ScaleViewportExt(double xNum, double xDenom, double yNum, double
 
 void GdiPlayer::ModifyWorldTransform(const QTransform& transform, int mode) {
     switch (mode) {
-    case 1: state_.world = QTransform(); break;
-    case 2: state_.world = transform * state_.world; break;
-    case 3: state_.world = state_.world * transform; break;
-    case 4: state_.world = transform; break;
+    case 1:
+        state_.world = QTransform();
+        break;
+    case 2:
+        state_.world = transform * state_.world;
+        break;
+    case 3:
+        state_.world = state_.world * transform;
+        break;
+    case 4:
+        state_.world = transform;
+        break;
     }
 }
 
@@ -213,7 +247,9 @@ void GdiPlayer::RestoreDC(int which) {
     saved_.resize(static_cast<std::size_t>(keep));
 }
 
-void GdiPlayer::SetObject(quint32 index, GdiObject object) { objects_[index] = std::move(object); }
+void GdiPlayer::SetObject(quint32 index, GdiObject object) {
+    objects_[index] = std::move(object);
+}
 
 quint32 GdiPlayer::AddObject(GdiObject object) {
     if (objects_.size() >= MaxObjects)
@@ -229,17 +265,39 @@ quint32 GdiPlayer::AddObject(GdiObject object) {
 void GdiPlayer::SelectObject(quint32 index) {
     if (index & StockObject) {
         switch (index & ~StockObject) {
-        case 0: state_.brush = QBrush(Qt::white); break;
-        case 1: state_.brush = QBrush(QColor(192, 192, 192)); break;
-        case 2: state_.brush = QBrush(QColor(128, 128, 128)); break;
-        case 3: state_.brush = QBrush(QColor(64, 64, 64)); break;
-        case 4: state_.brush = QBrush(Qt::black); break;
-        case 5: state_.brush = QBrush(Qt::NoBrush); break;
-        case 6: state_.pen = QPen(QColor(Qt::white), 0); break;
-        case 7: state_.pen = QPen(QColor(Qt::black), 0); break;
-        case 8: state_.pen = QPen(Qt::NoPen); break;
-        case 18: state_.brush = QBrush(Qt::white); break;
-        case 19: state_.pen = QPen(QColor(Qt::black), 0); break;
+        case 0:
+            state_.brush = QBrush(Qt::white);
+            break;
+        case 1:
+            state_.brush = QBrush(QColor(192, 192, 192));
+            break;
+        case 2:
+            state_.brush = QBrush(QColor(128, 128, 128));
+            break;
+        case 3:
+            state_.brush = QBrush(QColor(64, 64, 64));
+            break;
+        case 4:
+            state_.brush = QBrush(Qt::black);
+            break;
+        case 5:
+            state_.brush = QBrush(Qt::NoBrush);
+            break;
+        case 6:
+            state_.pen = QPen(QColor(Qt::white), 0);
+            break;
+        case 7:
+            state_.pen = QPen(QColor(Qt::black), 0);
+            break;
+        case 8:
+            state_.pen = QPen(Qt::NoPen);
+            break;
+        case 18:
+            state_.brush = QBrush(Qt::white);
+            break;
+        case 19:
+            state_.pen = QPen(QColor(Qt::black), 0);
+            break;
         default:
             state_.font = GdiObject();
             state_.font.kind = GdiObject::Font;
@@ -285,7 +343,9 @@ void GdiPlayer::MoveTo(QPointF point) {
         path_.moveTo(point);
 }
 
-void GdiPlayer::LineTo(QPointF point) { PolylineTo(QPolygonF{point}); }
+void GdiPlayer::LineTo(QPointF point) {
+    PolylineTo(QPolygonF{point});
+}
 
 void GdiPlayer::Polyline(const QPolygonF& points) {
     QPainterPath path;
@@ -376,8 +436,7 @@ void GdiPlayer::Ellipse(const QRectF& box) {
     Draw(path, true, true);
 }
 
-QPainterPath GdiPlayer::ArcPath(ArcKind kind, const QRectF& box, QPointF start,
-                                QPointF end) const {
+QPainterPath GdiPlayer::ArcPath(ArcKind kind, const QRectF& box, QPointF start, QPointF end) const {
     const QRectF r = box.normalized();
     QPainterPath path;
     if (r.width() <= 0 || r.height() <= 0)
@@ -428,7 +487,8 @@ void GdiPlayer::TextOut(QPointF reference, const QString& text, quint32 options,
     const bool updateCp = state_.textAlign & TextAlignUpdateCp;
     const QPointF origin = transform.map(updateCp ? state_.position : reference);
     // Character height in output pixels: the logical height through the transform.
-    const double scale = QLineF(transform.map(QPointF(0, 0)), transform.map(QPointF(0, 1))).length();
+    const double scale =
+        QLineF(transform.map(QPointF(0, 0)), transform.map(QPointF(0, 1))).length();
     double height = state_.font.fontHeight == 0 ? 16 : std::abs(state_.font.fontHeight);
     if (state_.font.fontHeight > 0) // a cell height holds the internal leading too
         height *= 0.85;
@@ -475,10 +535,17 @@ void GdiPlayer::DrawBitmap(const QRectF& dest, const QImage& image, const QRectF
         from = image.rect();
     Apply();
     switch (rop) {
-    case 0x008800C6: painter_.setCompositionMode(QPainter::RasterOp_SourceAndDestination); break;
-    case 0x00EE0086: painter_.setCompositionMode(QPainter::RasterOp_SourceOrDestination); break;
-    case 0x00660046: painter_.setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
-    default: break;
+    case 0x008800C6:
+        painter_.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+        break;
+    case 0x00EE0086:
+        painter_.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
+        break;
+    case 0x00660046:
+        painter_.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        break;
+    default:
+        break;
     }
     painter_.drawImage(dest, image.convertToFormat(QImage::Format_RGB32), from);
     painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -489,10 +556,17 @@ void GdiPlayer::PatBlt(const QRectF& dest, quint32 rop) {
         return;
     Apply();
     switch (rop) {
-    case 0x00FF0062: painter_.fillRect(dest, Qt::white); break;
-    case 0x00000042: painter_.fillRect(dest, Qt::black); break;
-    case 0x00AA0029: break; // leaves the destination as it is
-    default: painter_.fillRect(dest, state_.brush); break;
+    case 0x00FF0062:
+        painter_.fillRect(dest, Qt::white);
+        break;
+    case 0x00000042:
+        painter_.fillRect(dest, Qt::black);
+        break;
+    case 0x00AA0029:
+        break; // leaves the destination as it is
+    default:
+        painter_.fillRect(dest, state_.brush);
+        break;
     }
 }
 
@@ -511,11 +585,21 @@ void GdiPlayer::FillRegion(const std::vector<QRectF>& rects, std::optional<quint
 void GdiPlayer::SetClip(const QRegion& region, int mode) {
     const QRegion current = state_.clip.value_or(Full());
     switch (mode) {
-    case 1: state_.clip = current & region; break;
-    case 2: state_.clip = current | region; break;
-    case 3: state_.clip = current ^ region; break;
-    case 4: state_.clip = current - region; break;
-    case 5: state_.clip = region; break;
+    case 1:
+        state_.clip = current & region;
+        break;
+    case 2:
+        state_.clip = current | region;
+        break;
+    case 3:
+        state_.clip = current ^ region;
+        break;
+    case 4:
+        state_.clip = current - region;
+        break;
+    case 5:
+        state_.clip = region;
+        break;
     }
 }
 

@@ -33,8 +33,8 @@ QColor ColourOf(quint32 colorRef);
 GdiObject MakePen(quint32 style, double width, QColor colour);
 // A solid, null or hatched brush; other styles fill with the colour.
 GdiObject MakeBrush(quint32 style, QColor colour, quint32 hatch);
-GdiObject MakeFont(double height, double escapementTenths, int weight, bool italic,
-                   bool underline, bool strikeOut, int charset, const QString& face);
+GdiObject MakeFont(double height, double escapementTenths, int weight, bool italic, bool underline,
+                   bool strikeOut, int charset, const QString& face);
 
 // The part of the Windows graphics device that metafiles drive, played onto a
 // white 32-bit picture with QPainter: mapping modes with window and viewport,

@@ -75,7 +75,8 @@ void LoadPictureFile(const QString& fileName, Picture& target) {
     static const QStringList keys = {"BMP", "EMF", "GIF", "ICO", "JPG", "DCM", "WMF"};
     if (!keys.contains(key))
         throw EAssertionFailed(
-            QStringLiteral("Assertion failure (GraphicsConversionsLibrary, line %1)").arg(__LINE__));
+            QStringLiteral("Assertion failure (GraphicsConversionsLibrary, line %1)")
+                .arg(__LINE__));
     const QString opening = QStringLiteral("无法打开图片文件 %1：%2");
     try {
         Decode(fileName, key, target);

@@ -85,8 +85,8 @@ bool Decompress(const QByteArray& bytes, JpegSession& session, QImage& image) {
         return true;
     }
     // The library's own pool frees this row with the decompressor.
-    JSAMPARRAY inks = cmyk ? (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
-                                                      info.output_width * 4, 1)
+    JSAMPARRAY inks = cmyk ? (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info),
+                                                       JPOOL_IMAGE, info.output_width * 4, 1)
                            : nullptr;
     while (info.output_scanline < info.output_height) {
         uchar* out = image.scanLine(static_cast<int>(info.output_scanline));
@@ -107,7 +107,8 @@ QImage DecodeJpegFile(const QByteArray& bytes) {
     QImage image;
     if (!Decompress(bytes, session, image))
         FailPicture(session.truncated ? QStringLiteral("文件不完整")
-                                      : QStringLiteral("JPEG 解码失败：%1").arg(QString::fromLocal8Bit(session.errors.message)));
+                                      : QStringLiteral("JPEG 解码失败：%1")
+                                            .arg(QString::fromLocal8Bit(session.errors.message)));
     if (session.tooLarge)
         CheckPictureSize(session.width, session.height);
     if (session.outOfMemory)

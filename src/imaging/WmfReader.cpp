@@ -134,43 +134,105 @@ void PlayExtText(const Params& p, GdiPlayer& player) {
 
 void PlayRecord(quint16 function, const Params& p, GdiPlayer& player) {
     switch (function) {
-    case MetaSaveDc: player.SaveDC(); break;
-    case MetaRestoreDc: player.RestoreDC(p[0]); break;
-    case MetaSetBkMode: player.SetBkMode(p[0]); break;
-    case MetaSetMapMode: player.SetMapMode(p[0]); break;
-    case MetaSetPolyFillMode: player.SetPolyFillMode(p[0]); break;
-    case MetaSetTextAlign: player.SetTextAlign(static_cast<quint16>(p[0])); break;
-    case MetaSetBkColor: player.SetBkColor(ColourOf(p.U32(0))); break;
-    case MetaSetTextColor: player.SetTextColor(ColourOf(p.U32(0))); break;
-    case MetaSetWindowOrg: player.SetWindowOrg(p.PointYX(0)); break;
-    case MetaSetWindowExt: player.SetWindowExt(QSizeF(p[1], p[0])); break;
-    case MetaSetViewportOrg: player.SetViewportOrg(p.PointYX(0)); break;
-    case MetaSetViewportExt: player.SetViewportExt(QSizeF(p[1], p[0])); break;
-    case MetaOffsetWindowOrg: player.OffsetWindowOrg(p.PointYX(0)); break;
-    case MetaOffsetViewportOrg: player.OffsetViewportOrg(p.PointYX(0)); break;
-    case MetaScaleWindowExt: player.ScaleWindowExt(p[3], p[2], p[1], p[0]); break;
-    case MetaScaleViewportExt: player.ScaleViewportExt(p[3], p[2], p[1], p[0]); break;
-    case MetaLineTo: player.LineTo(p.PointYX(0)); break;
-    case MetaMoveTo: player.MoveTo(p.PointYX(0)); break;
-    case MetaExcludeClipRect: player.ExcludeClipRect(p.Box(0)); break;
-    case MetaIntersectClipRect: player.IntersectClipRect(p.Box(0)); break;
-    case MetaEllipse: player.Ellipse(p.Box(0)); break;
-    case MetaRectangle: player.Rectangle(p.Box(0)); break;
-    case MetaRoundRect: player.RoundRect(p.Box(2), QSizeF(p[1], p[0])); break;
-    case MetaArc: player.Arc(GdiPlayer::OpenArc, p.Box(4), p.PointYX(2), p.PointYX(0)); break;
-    case MetaPie: player.Arc(GdiPlayer::PieArc, p.Box(4), p.PointYX(2), p.PointYX(0)); break;
-    case MetaChord: player.Arc(GdiPlayer::ChordArc, p.Box(4), p.PointYX(2), p.PointYX(0)); break;
-    case MetaPolygon: player.Polygon(PointList(p, 1, static_cast<quint16>(p[0]))); break;
-    case MetaPolyline: player.Polyline(PointList(p, 1, static_cast<quint16>(p[0]))); break;
-    case MetaPolyPolygon: player.PolyPolygon(PolyPolygonPoints(p)); break;
-    case MetaSelectObject: player.SelectObject(static_cast<quint16>(p[0])); break;
-    case MetaDeleteObject: player.DeleteObject(static_cast<quint16>(p[0])); break;
+    case MetaSaveDc:
+        player.SaveDC();
+        break;
+    case MetaRestoreDc:
+        player.RestoreDC(p[0]);
+        break;
+    case MetaSetBkMode:
+        player.SetBkMode(p[0]);
+        break;
+    case MetaSetMapMode:
+        player.SetMapMode(p[0]);
+        break;
+    case MetaSetPolyFillMode:
+        player.SetPolyFillMode(p[0]);
+        break;
+    case MetaSetTextAlign:
+        player.SetTextAlign(static_cast<quint16>(p[0]));
+        break;
+    case MetaSetBkColor:
+        player.SetBkColor(ColourOf(p.U32(0)));
+        break;
+    case MetaSetTextColor:
+        player.SetTextColor(ColourOf(p.U32(0)));
+        break;
+    case MetaSetWindowOrg:
+        player.SetWindowOrg(p.PointYX(0));
+        break;
+    case MetaSetWindowExt:
+        player.SetWindowExt(QSizeF(p[1], p[0]));
+        break;
+    case MetaSetViewportOrg:
+        player.SetViewportOrg(p.PointYX(0));
+        break;
+    case MetaSetViewportExt:
+        player.SetViewportExt(QSizeF(p[1], p[0]));
+        break;
+    case MetaOffsetWindowOrg:
+        player.OffsetWindowOrg(p.PointYX(0));
+        break;
+    case MetaOffsetViewportOrg:
+        player.OffsetViewportOrg(p.PointYX(0));
+        break;
+    case MetaScaleWindowExt:
+        player.ScaleWindowExt(p[3], p[2], p[1], p[0]);
+        break;
+    case MetaScaleViewportExt:
+        player.ScaleViewportExt(p[3], p[2], p[1], p[0]);
+        break;
+    case MetaLineTo:
+        player.LineTo(p.PointYX(0));
+        break;
+    case MetaMoveTo:
+        player.MoveTo(p.PointYX(0));
+        break;
+    case MetaExcludeClipRect:
+        player.ExcludeClipRect(p.Box(0));
+        break;
+    case MetaIntersectClipRect:
+        player.IntersectClipRect(p.Box(0));
+        break;
+    case MetaEllipse:
+        player.Ellipse(p.Box(0));
+        break;
+    case MetaRectangle:
+        player.Rectangle(p.Box(0));
+        break;
+    case MetaRoundRect:
+        player.RoundRect(p.Box(2), QSizeF(p[1], p[0]));
+        break;
+    case MetaArc:
+        player.Arc(GdiPlayer::OpenArc, p.Box(4), p.PointYX(2), p.PointYX(0));
+        break;
+    case MetaPie:
+        player.Arc(GdiPlayer::PieArc, p.Box(4), p.PointYX(2), p.PointYX(0));
+        break;
+    case MetaChord:
+        player.Arc(GdiPlayer::ChordArc, p.Box(4), p.PointYX(2), p.PointYX(0));
+        break;
+    case MetaPolygon:
+        player.Polygon(PointList(p, 1, static_cast<quint16>(p[0])));
+        break;
+    case MetaPolyline:
+        player.Polyline(PointList(p, 1, static_cast<quint16>(p[0])));
+        break;
+    case MetaPolyPolygon:
+        player.PolyPolygon(PolyPolygonPoints(p));
+        break;
+    case MetaSelectObject:
+        player.SelectObject(static_cast<quint16>(p[0]));
+        break;
+    case MetaDeleteObject:
+        player.DeleteObject(static_cast<quint16>(p[0]));
+        break;
     case MetaCreatePenIndirect:
         player.AddObject(MakePen(static_cast<quint16>(p[0]), p[1], ColourOf(p.U32(3))));
         break;
     case MetaCreateBrushIndirect:
-        player.AddObject(MakeBrush(static_cast<quint16>(p[0]), ColourOf(p.U32(1)),
-                                   static_cast<quint16>(p[3])));
+        player.AddObject(
+            MakeBrush(static_cast<quint16>(p[0]), ColourOf(p.U32(1)), static_cast<quint16>(p[3])));
         break;
     case MetaDibCreatePatternBrush: {
         GdiObject brush = MakeBrush(0, Qt::gray, 0);
@@ -180,14 +242,20 @@ void PlayRecord(quint16 function, const Params& p, GdiPlayer& player) {
         player.AddObject(brush);
         break;
     }
-    case MetaCreateFontIndirect: player.AddObject(FontOf(p)); break;
+    case MetaCreateFontIndirect:
+        player.AddObject(FontOf(p));
+        break;
     case MetaCreatePalette:
     case MetaCreatePatternBrush:
     case MetaCreateRegion:
         player.AddObject(GdiObject()); // holds its slot
         break;
-    case MetaTextOut: PlayText(p, player); break;
-    case MetaExtTextOut: PlayExtText(p, player); break;
+    case MetaTextOut:
+        PlayText(p, player);
+        break;
+    case MetaExtTextOut:
+        PlayExtText(p, player);
+        break;
     case MetaPatBlt:
         player.PatBlt(QRectF(p[5], p[4], p[3], p[2]), p.U32(0));
         break;
@@ -213,7 +281,8 @@ void PlayRecord(quint16 function, const Params& p, GdiPlayer& player) {
         player.DrawBitmap(QRectF(p[10], p[9], p[8], p[7]), RecordBitmap(p.r, 6 + 2 * 11),
                           QRectF(p[6], p[5], p[4], p[3]), p.U32(0));
         break;
-    default: break; // escapes, palettes, regions as clipping and the rest
+    default:
+        break; // escapes, palettes, regions as clipping and the rest
     }
 }
 
