@@ -103,6 +103,13 @@ const FixtureCase Cases[] = {
      pf24bit,
      0,
      {{14, 10, Red}, {44, 12, Blue}, {24, 38, Lime}, {2, 30, White}}},
+    // Written through libEMF's drawing calls, with its own window and viewport.
+    {"emf-libemf-rectangle-ellipse-line-arc.emf",
+     76,
+     57,
+     pf24bit,
+     0,
+     {{15, 15, Red}, {57, 15, Lime}, {20, 38, Blue}, {38, 30, Blue}, {38, 45, White}}},
     // Dashed yellow rectangle, text, a red-to-blue bitmap and a curve.
     {"emf-libreoffice-text-bitmap-dashes.emf",
      75,
