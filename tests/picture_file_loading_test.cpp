@@ -242,14 +242,19 @@ TEST(PictureFileLoading, MissingFileAndDicomChangeNothing) {
     }
 }
 
-// Resizing keeps the target's top-left and transparent pixels keep what lies beneath.
+// Resizing keeps the target's top-left; what the picture leaves transparent or
+// undrawn keeps what lies beneath.
 TEST(PictureFileLoading, TransparentPixelsKeepTheTargetBeneath) {
-    Picture target(100, 100, pf24bit);
-    target.GetCanvas().Brush.SetColor(0x00000000);
-    target.GetCanvas().FillRect(QRect(0, 0, 100, 100));
-    LoadPictureFile(Fixture("gif-transparent-quad.gif"), target);
-    EXPECT_EQ(PixelBytes(target, 7, 5), (std::array<int, 3>{0, 0, 0}));
-    EXPECT_EQ(PixelBytes(target, 0, 0), (std::array<int, 3>{0, 0, 255}));
+    for (const char* file :
+         {"gif-transparent-quad.gif", "wmf-libreoffice-shapes.wmf", "emf-libreoffice-shapes.emf"}) {
+        Picture target(100, 100, pf24bit);
+        target.GetCanvas().Brush.SetColor(0x00000000);
+        target.GetCanvas().FillRect(QRect(0, 0, 100, 100));
+        LoadPictureFile(Fixture(file), target);
+        const bool gif = QString(file).endsWith("gif");
+        EXPECT_EQ(target.Image().pixel(gif ? QPoint(7, 5) : QPoint(2, 30)), Black) << file;
+        EXPECT_EQ(target.Image().pixel(gif ? QPoint(0, 0) : QPoint(14, 10)), Red) << file;
+    }
 }
 
 TEST(PictureFileLoading, DocumentOpensThroughTheLoader) {

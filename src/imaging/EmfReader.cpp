@@ -392,11 +392,15 @@ void PlayRecord(quint32 type, const MetafileRecord& r, GdiPlayer& player) {
     }
 }
 
-} // namespace
+// Where the picture frame lies: its size in output pixels and the mapping of
+// reference-device pixels onto it.
+struct EmfFrame {
+    QSize size;
+    QTransform onOutput;
+    double pixelsPerMm = 96 / 25.4;
+};
 
-QImage PlayEnhancedMetafile(const QByteArray& bytes) {
-    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
-    const MetafileRecord file(data, bytes.size());
+EmfFrame ReadFrame(const MetafileRecord& file) {
     if (!file.Has(0, 88) || file.U32(0) != EmrHeader || file.U32(40) != EmfSignature)
         FailPicture(QStringLiteral("不是有效的 EMF 文件"));
     const quint32 headerBytes = file.U32(4);
@@ -412,24 +416,43 @@ QImage PlayEnhancedMetafile(const QByteArray& bytes) {
         deviceMm = file.I32(100) / 1000.0;
         deviceMmY = file.I32(104) / 1000.0;
     }
+    EmfFrame result;
     const double pixelsPerMmX =
-        deviceMm > 0 && file.I32(72) > 0 ? file.I32(72) / deviceMm : 96 / 25.4;
+        deviceMm > 0 && file.I32(72) > 0 ? file.I32(72) / deviceMm : result.pixelsPerMm;
     const double pixelsPerMmY =
-        deviceMmY > 0 && file.I32(76) > 0 ? file.I32(76) / deviceMmY : 96 / 25.4;
+        deviceMmY > 0 && file.I32(76) > 0 ? file.I32(76) / deviceMmY : result.pixelsPerMm;
 
     const double ppi = Screen::PixelsPerInch();
     const double width = std::round(frame.width() * ppi / 2540);
     const double height = std::round(frame.height() * ppi / 2540);
     CheckPictureSize(static_cast<qint64>(width), static_cast<qint64>(height));
 
-    GdiPlayer player(QSize(static_cast<int>(width), static_cast<int>(height)));
     const QRectF frameOnDevice(frame.left() / 100 * pixelsPerMmX, frame.top() / 100 * pixelsPerMmY,
                                frame.width() / 100 * pixelsPerMmX,
                                frame.height() / 100 * pixelsPerMmY);
-    player.SetDeviceTransform(
+    result.size = QSize(static_cast<int>(width), static_cast<int>(height));
+    result.onOutput =
         QTransform::fromTranslate(-frameOnDevice.left(), -frameOnDevice.top()) *
-            QTransform::fromScale(width / frameOnDevice.width(), height / frameOnDevice.height()),
-        pixelsPerMmX);
+        QTransform::fromScale(width / frameOnDevice.width(), height / frameOnDevice.height());
+    result.pixelsPerMm = pixelsPerMmX;
+    return result;
+}
+
+MetafileRecord WholeFile(const QByteArray& bytes) {
+    return MetafileRecord(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
+}
+
+} // namespace
+
+QSize EnhancedMetafileSize(const QByteArray& bytes) {
+    return ReadFrame(WholeFile(bytes)).size;
+}
+
+void PlayEnhancedMetafile(const QByteArray& bytes, QImage& canvas) {
+    const MetafileRecord file = WholeFile(bytes);
+    const EmfFrame frame = ReadFrame(file);
+    GdiPlayer player(canvas);
+    player.SetDeviceTransform(frame.onOutput, frame.pixelsPerMm);
 
     qsizetype at = 0;
     while (true) {
@@ -443,8 +466,7 @@ QImage PlayEnhancedMetafile(const QByteArray& bytes) {
             FailPicture(QStringLiteral("文件不完整"));
         if (type == EmrEof)
             break;
-        PlayRecord(type, MetafileRecord(data + at, size), player);
+        PlayRecord(type, MetafileRecord(file.Data(at, size), size), player);
         at += size;
     }
-    return player.Result();
 }

@@ -133,19 +133,10 @@ GdiObject MakeFont(double height, double escapementTenths, int weight, bool ital
     return object;
 }
 
-GdiPlayer::GdiPlayer(QSize size) : image_(size, QImage::Format_RGB32) {
-    if (image_.isNull())
-        throw EOutOfResources();
-    image_.fill(Qt::white);
-    painter_.begin(&image_);
+GdiPlayer::GdiPlayer(QImage& canvas) : canvas_(canvas) {
+    painter_.begin(&canvas_);
     painter_.setRenderHint(QPainter::Antialiasing, false);
     state_.font.kind = GdiObject::Font;
-}
-
-QImage GdiPlayer::Result() {
-    if (painter_.isActive())
-        painter_.end();
-    return image_;
 }
 
 void GdiPlayer::SetDeviceTransform(const QTransform& transform, double pixelsPerMm) {

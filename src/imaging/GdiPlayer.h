@@ -37,15 +37,15 @@ GdiObject MakeFont(double height, double escapementTenths, int weight, bool ital
                    bool strikeOut, int charset, const QString& face);
 
 // The part of the Windows graphics device that metafiles drive, played onto a
-// white 32-bit picture with QPainter: mapping modes with window and viewport,
+// 32-bit canvas with QPainter: mapping modes with window and viewport,
 // a world transform, saved states, drawing objects, clipping by rectangles and
 // regions, paths, lines, shapes, arcs, text and bitmaps. Raster operations
 // other than the four common bitmap ones are drawn as plain copies.
 // Coordinates are logical units unless a name says device.
 class GdiPlayer {
 public:
-    explicit GdiPlayer(QSize size);
-    QImage Result();
+    // The canvas (Format_RGB32) must outlive the player.
+    explicit GdiPlayer(QImage& canvas);
 
     // Reference-device pixels to output pixels (for EMF: the frame onto the
     // output); pixelsPerMm is the device resolution the fixed mapping modes use.
@@ -144,10 +144,10 @@ private:
     void Apply(); // puts the transform and the clipping on the painter
     void Draw(const QPainterPath& path, bool fill, bool stroke);
     void SetClip(const QRegion& region, int mode);
-    QRegion Full() const { return QRegion(image_.rect()); }
+    QRegion Full() const { return QRegion(canvas_.rect()); }
     QPainterPath ArcPath(ArcKind kind, const QRectF& box, QPointF start, QPointF end) const;
 
-    QImage image_;
+    QImage& canvas_;
     QPainter painter_;
     QTransform device_;
     double pixelsPerMm_ = 96 / 25.4;

@@ -22,12 +22,17 @@ QString ExtensionKey(const QString& fileName) {
     return key;
 }
 
-// Resize keeping the top-left (new area white), go to 24 bits, draw the image
-// at (0, 0): what the image leaves transparent keeps the white beneath.
-void DrawOnTarget(const QImage& image, Picture& target) {
-    target.SetHeight(image.height());
-    target.SetWidth(image.width());
+// Resize keeping the top-left (new area white) and go to 24 bits.
+void PrepareTarget(QSize size, Picture& target) {
+    target.SetHeight(size.height());
+    target.SetWidth(size.width());
     target.SetPixelFormat(pf24bit);
+}
+
+// Draw the image at (0, 0) on the prepared target: what the image leaves
+// transparent keeps what lies beneath.
+void DrawOnTarget(const QImage& image, Picture& target) {
+    PrepareTarget(image.size(), target);
     // An opaque 24-bit image of the target's size covers every pixel: take it
     // as it is rather than paint a copy.
     if (image.format() == QImage::Format_BGR888 && image.size() == target.Image().size())
@@ -39,6 +44,20 @@ void DrawOnTarget(const QImage& image, Picture& target) {
 void LoadBmp(const QString& fileName, Picture& target) {
     DecodedBitmap bitmap = DecodeBmpFile(ReadPictureFile(fileName));
     target.SetImage(std::move(bitmap.image), bitmap.format);
+}
+
+// A metafile is played over the prepared target's own pixels.
+void LoadMetafile(const QString& fileName, Picture& target, bool enhanced) {
+    const QByteArray bytes = ReadPictureFile(fileName);
+    PrepareTarget(enhanced ? EnhancedMetafileSize(bytes) : WindowsMetafileSize(bytes), target);
+    QImage canvas = target.Image().convertToFormat(QImage::Format_RGB32);
+    if (canvas.isNull())
+        throw EOutOfResources();
+    if (enhanced)
+        PlayEnhancedMetafile(bytes, canvas);
+    else
+        PlayWindowsMetafile(bytes, canvas);
+    target.SetImage(To24Bit(canvas), pf24bit);
 }
 
 void LoadIcon(const QString& fileName, Picture& target) {
@@ -60,9 +79,9 @@ void Decode(const QString& fileName, const QString& key, Picture& target) {
     else if (key == QLatin1String("JPG"))
         DrawOnTarget(DecodeJpegFile(ReadPictureFile(fileName)), target);
     else if (key == QLatin1String("WMF"))
-        DrawOnTarget(PlayWindowsMetafile(ReadPictureFile(fileName)), target);
+        LoadMetafile(fileName, target, false);
     else if (key == QLatin1String("EMF"))
-        DrawOnTarget(PlayEnhancedMetafile(ReadPictureFile(fileName)), target);
+        LoadMetafile(fileName, target, true);
     // DCM: accepted without a decoder; the target keeps its content.
 }
 

@@ -1,9 +1,13 @@
 #include "imaging/PictureFile.h"
 
+#include "core/Document.h"
 #include "core/Errors.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+static_assert(MaxPicturePixels <= TVectorGraph::MaxZoomedPixels,
+              "a loaded picture must fit the document's zoom budget at zoom 1");
 
 void FailPicture(const QString& reason) {
     throw EInvalidGraphic(reason);

@@ -305,47 +305,64 @@ QRectF FirstWindow(const MetafileRecord& file, qsizetype at) {
     return QRectF();
 }
 
-} // namespace
+// The picture's box in logical units, its size in pixels and where the records start.
+struct WmfPlacement {
+    QRectF box;
+    QSize size;
+    qsizetype recordsAt = 0;
+};
 
-QImage PlayWindowsMetafile(const QByteArray& bytes) {
-    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
-    const MetafileRecord file(data, bytes.size());
+WmfPlacement ReadPlacement(const MetafileRecord& file) {
     const bool placeable = file.Has(0, 22) && file.U32(0) == PlaceableKey;
     const qsizetype headerAt = placeable ? 22 : 0;
     if (!file.Has(headerAt, 18) || (file.U16(headerAt) != 1 && file.U16(headerAt) != 2) ||
         file.U16(headerAt + 2) != 9)
         FailPicture(QStringLiteral("不是有效的 WMF 文件"));
-    const qsizetype recordsAt = headerAt + 18;
-
-    // The picture's box in logical units and its size in pixels.
-    const double ppi = Screen::PixelsPerInch();
-    QRectF box;
+    WmfPlacement result;
+    result.recordsAt = headerAt + 18;
     double width = 0;
     double height = 0;
     if (placeable) {
-        box = QRectF(QPointF(file.I16(6), file.I16(8)), QPointF(file.I16(10), file.I16(12)));
+        result.box = QRectF(QPointF(file.I16(6), file.I16(8)), QPointF(file.I16(10), file.I16(12)));
         const double unitsPerInch = file.U16(14);
         if (unitsPerInch == 0)
             FailPicture(QStringLiteral("不是有效的 WMF 文件"));
-        width = std::round(std::abs(box.width()) * ppi / unitsPerInch);
-        height = std::round(std::abs(box.height()) * ppi / unitsPerInch);
+        const double ppi = Screen::PixelsPerInch();
+        width = std::round(std::abs(result.box.width()) * ppi / unitsPerInch);
+        height = std::round(std::abs(result.box.height()) * ppi / unitsPerInch);
     } else {
-        box = FirstWindow(file, recordsAt);
-        if (box.isNull())
+        result.box = FirstWindow(file, result.recordsAt);
+        if (result.box.isNull())
             FailPicture(QStringLiteral("无法确定图元文件的尺寸"));
-        width = std::abs(box.width());
-        height = std::abs(box.height());
+        width = std::abs(result.box.width());
+        height = std::abs(result.box.height());
     }
     CheckPictureSize(static_cast<qint64>(width), static_cast<qint64>(height));
+    result.size = QSize(static_cast<int>(width), static_cast<int>(height));
+    return result;
+}
 
-    GdiPlayer player(QSize(static_cast<int>(width), static_cast<int>(height)));
-    player.SetDeviceTransform(QTransform(), ppi / 25.4);
+MetafileRecord WholeFile(const QByteArray& bytes) {
+    return MetafileRecord(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
+}
+
+} // namespace
+
+QSize WindowsMetafileSize(const QByteArray& bytes) {
+    return ReadPlacement(WholeFile(bytes)).size;
+}
+
+void PlayWindowsMetafile(const QByteArray& bytes, QImage& canvas) {
+    const MetafileRecord file = WholeFile(bytes);
+    const WmfPlacement placement = ReadPlacement(file);
+    GdiPlayer player(canvas);
+    player.SetDeviceTransform(QTransform(), Screen::PixelsPerInch() / 25.4);
     player.SetMapMode(8);
-    player.SetWindowOrg(box.topLeft());
-    player.SetWindowExt(box.size());
-    player.SetViewportExt(QSizeF(width, height));
+    player.SetWindowOrg(placement.box.topLeft());
+    player.SetWindowExt(placement.box.size());
+    player.SetViewportExt(QSizeF(placement.size));
 
-    qsizetype at = recordsAt;
+    qsizetype at = placement.recordsAt;
     while (true) {
         if (!file.Has(at, 6))
             FailPicture(QStringLiteral("文件不完整"));
@@ -357,9 +374,8 @@ QImage PlayWindowsMetafile(const QByteArray& bytes) {
             FailPicture(QStringLiteral("图元文件记录损坏"));
         if (!file.Has(at, size))
             FailPicture(QStringLiteral("文件不完整"));
-        const MetafileRecord record(data + at, size);
+        const MetafileRecord record(file.Data(at, size), size);
         PlayRecord(function, Params{record}, player);
         at += size;
     }
-    return player.Result();
 }
