@@ -29,7 +29,6 @@ enum EmfRecord : quint32 {
     EmrSetTextAlign = 22,
     EmrSetTextColor = 24,
     EmrSetBkColor = 25,
-    EmrOffsetClipRgn = 26,
     EmrMoveToEx = 27,
     EmrExcludeClipRect = 29,
     EmrIntersectClipRect = 30,
