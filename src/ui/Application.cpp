@@ -1,6 +1,7 @@
 #include "ui/Application.h"
 
 #include "core/Errors.h"
+#include "imaging/GraphicsConversionsLibrary.h"
 #include "ui/Main.h"
 #include "ui/MeasureHintWindow.h"
 #include "ui/Pseudo.h"
@@ -41,7 +42,14 @@ int RunTorvane(int argc, char* argv[]) {
     InstallTintDialog();
     app.setFont(QFont(QStringLiteral("MS Sans Serif"), 9));
     Platform::SetHintWindowFactory([] { return std::make_unique<TMeasureHintWindow>(); });
-    TFrmMain window;
+    TFrmMain window(LoadPictureFile);
     window.showMaximized();
+    // A picture named on the command line, as a file manager hands it over, opens
+    // once the message loop runs, so that a failure reaches the error display.
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() > 1)
+        QMetaObject::invokeMethod(
+            &window, [&window, name = arguments.at(1)] { window.OpenDocument(name); },
+            Qt::QueuedConnection);
     return app.exec();
 }
