@@ -17,11 +17,7 @@ Picture Uniform(int w, int h, uchar value) {
 }
 
 Picture Random8Bit(int w, int h, unsigned seed) {
-    std::mt19937 random(seed);
-    Picture p(w, h, pf24bit);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < 3 * w; ++x)
-            p.ScanLine(y)[x] = static_cast<uchar>(random());
+    Picture p = RandomPicture(w, h, seed);
     p.SetPixelFormat(pf8bit);
     return p;
 }

@@ -24,15 +24,6 @@ Picture Numbered(int w, int h) {
     return p;
 }
 
-Picture Random24(int w, int h, unsigned seed) {
-    std::mt19937 random(seed);
-    Picture p(w, h, pf24bit);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < 3 * w; ++x)
-            p.ScanLine(y)[x] = static_cast<uchar>(random());
-    return p;
-}
-
 Picture InFormat(Picture p, TPixelFormat format) {
     p.SetPixelFormat(format);
     return p;
@@ -88,7 +79,7 @@ TEST(Rotation, ThreeByTwoExample) {
 
 // Sizes that cut the work's tiles at odd places.
 TEST(Rotation, FollowsTheMappingOverManyTiles) {
-    const Picture source = Random24(130, 67, 1);
+    const Picture source = RandomPicture(130, 67, 1);
     const int w = source.Width();
     const int h = source.Height();
     const Picture cw = Apply<TRotate>(source);
@@ -100,7 +91,7 @@ TEST(Rotation, FollowsTheMappingOverManyTiles) {
 }
 
 TEST(Rotation, RoundTripsGiveTheSourceBack) {
-    const Picture source = Random24(7, 4, 2);
+    const Picture source = RandomPicture(7, 4, 2);
     Picture turned = source;
     for (int i = 0; i < 4; ++i)
         turned = Apply<TRotate>(turned);
@@ -125,7 +116,7 @@ TEST(Rotation, ResultIsTwentyFourBitInEveryFormat) {
 TEST(Mirror, KeepsFormatAndPaletteAndMirrorsEveryFormat) {
     for (TPixelFormat format : StoredFormats) {
         SCOPED_TRACE(format);
-        const Picture source = InFormat(Random24(37, 5, 3), format);
+        const Picture source = InFormat(RandomPicture(37, 5, 3), format);
         const int w = source.Width();
         const int h = source.Height();
 
@@ -218,7 +209,7 @@ TEST(Mirror, ReversePixelsMovesWholePixels) {
 TEST(Inversion, TwiceGivesTheSourceBackInEveryFormat) {
     for (TPixelFormat format : StoredFormats) {
         SCOPED_TRACE(format);
-        const Picture source = InFormat(Random24(37, 5, 4), format);
+        const Picture source = InFormat(RandomPicture(37, 5, 4), format);
         const Picture once = Apply<TInvertRect>(source);
         EXPECT_EQ(once.PixelFormat(), format);
         EXPECT_EQ(once.Image().colorTable(), source.Image().colorTable());
@@ -243,7 +234,7 @@ TEST(Inversion, DirectColoursBecomeTheirComplement) {
         for (int x = 0; x < 3; ++x)
             EXPECT_EQ(inverted.Image().pixel(x, 0), colours[x] ^ 0x00FFFFFF) << x;
     }
-    const Picture source = Random24(9, 4, 5);
+    const Picture source = RandomPicture(9, 4, 5);
     const Picture inverted = Apply<TInvertRect>(source);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 27; ++x)
@@ -269,11 +260,11 @@ TEST(Inversion, PaletteIndicesInvertWithinThePalette) {
         int count;
     };
     const std::vector<Case> cases = {
-        {"1 bit", InFormat(Random24(11, 3, 6), pf1bit), 2},
-        {"4 bits", InFormat(Random24(11, 3, 6), pf4bit), 16},
+        {"1 bit", InFormat(RandomPicture(11, 3, 6), pf1bit), 2},
+        {"4 bits", InFormat(RandomPicture(11, 3, 6), pf4bit), 16},
         {"8 bits, grey", grey, 256},
         {"8 bits, full palette", full, 256},
-        {"8 bits, short palette", InFormat(Random24(11, 3, 6), pf8bit), 33},
+        {"8 bits, short palette", InFormat(RandomPicture(11, 3, 6), pf8bit), 33},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
