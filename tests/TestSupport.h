@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <array>
+#include <random>
 
 // A drawing surface backed by a picture of its own, as the shell's is.
 class FakeSurface : public ISurface {
@@ -25,4 +26,14 @@ public:
 inline std::array<int, 3> PixelBytes(const Picture& picture, int x, int y) {
     const uchar* p = picture.ScanLine(y) + 3 * x;
     return {p[0], p[1], p[2]};
+}
+
+// A 24-bit picture of random bytes, the same for the same seed.
+inline Picture RandomPicture(int width, int height, unsigned seed) {
+    std::mt19937 random(seed);
+    Picture picture(width, height, pf24bit);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < 3 * width; ++x)
+            picture.ScanLine(y)[x] = static_cast<uchar>(random());
+    return picture;
 }

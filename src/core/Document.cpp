@@ -7,7 +7,7 @@
 #include "core/Tint.h"
 #include "core/Transact.h"
 
-#include <QFile>
+#include <QSaveFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
@@ -196,9 +196,9 @@ void TVectorGraph::SaveAsBitmap(const QString& fileName) { Compose().SaveToBmpFi
 
 void TVectorGraph::SaveAsJpeg(const QString& fileName) {
     const QByteArray bytes = EncodeJpeg(Compose().Image(), 99);
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
-        !file.flush())
+    // Replaces an existing file only once the new one is complete.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw EInOutError(QStringLiteral("无法写入文件 %1：%2").arg(fileName, file.errorString()));
 }
 

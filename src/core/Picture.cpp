@@ -3,7 +3,6 @@
 #include "core/Canvas.h"
 #include "core/Errors.h"
 
-#include <QFile>
 #include <QSaveFile>
 #include <algorithm>
 #include <cstring>
@@ -51,6 +50,8 @@ void FillWhite(QImage& image) {
     }
 }
 
+} // namespace
+
 QImage NewImage(int width, int height, QImage::Format format) {
     if (width <= 0 || height <= 0)
         return QImage();
@@ -59,8 +60,6 @@ QImage NewImage(int width, int height, QImage::Format format) {
         throw EOutOfResources();
     return image;
 }
-
-} // namespace
 
 EOutOfResources::EOutOfResources() : EError(QStringLiteral("Out of system resources")) {}
 
@@ -252,8 +251,10 @@ void Picture::SaveToBmpFile(const QString& fileName) const {
     put32(38, 3780); // 96 pixels per inch, in pixels per metre
     put32(42, 3780);
 
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written beside the target and moved over it only when complete, so a full
+    // disk or a failed write leaves an existing file as it was.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
         throw EInOutError(QStringLiteral("无法写入文件 %1：%2").arg(fileName, file.errorString()));
     bool ok = file.write(reinterpret_cast<const char*>(header.data()), headerBytes) == headerBytes;
     std::vector<char> row(rowBytes, 0);
@@ -262,7 +263,7 @@ void Picture::SaveToBmpFile(const QString& fileName) const {
         ok = file.write(row.data(), rowBytes) == rowBytes;
     }
     if (ok)
-        ok = file.flush();
+        ok = file.commit();
     if (!ok)
         throw EInOutError(QStringLiteral("无法写入文件 %1：%2").arg(fileName, file.errorString()));
 }

@@ -56,6 +56,9 @@ private:
 };
 
 QImage::Format QtFormatOf(TPixelFormat format);
+// An image of that size with its pixels not yet set; a null image for an empty
+// size. Raises EOutOfResources when the platform cannot make it.
+QImage NewImage(int width, int height, QImage::Format format);
 TPixelFormat PixelFormatOf(QImage::Format format);
 // The picture's pixels as one 24-bit image (blue, green, red bytes).
 QImage To24Bit(const QImage& image);

@@ -1,7 +1,9 @@
 #include "ui/Application.h"
 
 #include "core/Errors.h"
-#include "ui/PictureWindow.h"
+#include "imaging/GraphicsConversionsLibrary.h"
+#include "ui/Main.h"
+#include "ui/MeasureHintWindow.h"
 #include "ui/Pseudo.h"
 
 #include <QFont>
@@ -39,7 +41,15 @@ int RunTorvane(int argc, char* argv[]) {
     InstallFontSubstitutes();
     InstallTintDialog();
     app.setFont(QFont(QStringLiteral("MS Sans Serif"), 9));
-    TPictureWindow window;
+    Platform::SetHintWindowFactory([] { return std::make_unique<TMeasureHintWindow>(); });
+    TFrmMain window(LoadPictureFile);
     window.showMaximized();
+    // A picture named on the command line, as a file manager hands it over, opens
+    // once the message loop runs, so that a failure reaches the error display.
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() > 1)
+        QMetaObject::invokeMethod(
+            &window, [&window, name = arguments.at(1)] { window.OpenDocument(name); },
+            Qt::QueuedConnection);
     return app.exec();
 }

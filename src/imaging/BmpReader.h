@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/Picture.h"
+
+#include <QByteArray>
+#include <QImage>
+
+// A Windows bitmap keeps its own pixel format: 1-bit (Mono), 4-bit (Indexed8
+// with 16 palette entries), 8-bit (Indexed8), 16-bit (RGB555, or RGB16 for
+// 5-6-5 masks), 24-bit (BGR888) and 32-bit (RGB32). Uncompressed, RLE4, RLE8
+// and bit-field files are read; errors are EInvalidGraphic with the reason.
+
+struct DecodedBitmap {
+    QImage image;
+    TPixelFormat format = pf24bit;
+};
+
+// A whole .bmp file.
+DecodedBitmap DecodeBmpFile(const QByteArray& bytes);
+
+// A device-independent bitmap as metafiles hold it: the info header with its
+// masks and palette, and the pixel bits, each with the bytes available.
+DecodedBitmap DecodeDib(const uchar* header, qsizetype headerBytes, const uchar* bits,
+                        qsizetype bitsBytes);
+// A packed one: the bits follow the header, masks and palette.
+DecodedBitmap DecodePackedDib(const uchar* dib, qsizetype bytes);

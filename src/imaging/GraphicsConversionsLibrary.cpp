@@ -1,0 +1,109 @@
+#include "imaging/GraphicsConversionsLibrary.h"
+
+#include "core/Canvas.h"
+#include "core/Errors.h"
+#include "imaging/BmpReader.h"
+#include "imaging/JpegReader.h"
+#include "imaging/MetafileReader.h"
+#include "imaging/PictureFile.h"
+#include "imaging/QtImageReader.h"
+
+#include <QFileInfo>
+#include <new>
+
+namespace {
+
+// The last three characters, with ASCII letters in upper case.
+QString ExtensionKey(const QString& fileName) {
+    QString key = fileName.right(3);
+    for (QChar& c : key)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    return key;
+}
+
+// Resize keeping the top-left (new area white) and go to 24 bits.
+void PrepareTarget(QSize size, Picture& target) {
+    target.SetHeight(size.height());
+    target.SetWidth(size.width());
+    target.SetPixelFormat(pf24bit);
+}
+
+// Draw the image at (0, 0) on the prepared target: what the image leaves
+// transparent keeps what lies beneath.
+void DrawOnTarget(const QImage& image, Picture& target) {
+    PrepareTarget(image.size(), target);
+    // An opaque 24-bit image of the target's size covers every pixel: take it
+    // as it is rather than paint a copy.
+    if (image.format() == QImage::Format_BGR888 && image.size() == target.Image().size())
+        target.SetImage(image, pf24bit);
+    else
+        target.GetCanvas().Draw(0, 0, image);
+}
+
+void LoadBmp(const QString& fileName, Picture& target) {
+    DecodedBitmap bitmap = DecodeBmpFile(ReadPictureFile(fileName));
+    target.SetImage(std::move(bitmap.image), bitmap.format);
+}
+
+// A metafile is played over the prepared target's own pixels.
+void LoadMetafile(const QString& fileName, Picture& target, bool enhanced) {
+    const QByteArray bytes = ReadPictureFile(fileName);
+    PrepareTarget(enhanced ? EnhancedMetafileSize(bytes) : WindowsMetafileSize(bytes), target);
+    QImage canvas = target.Image().convertToFormat(QImage::Format_RGB32);
+    if (canvas.isNull())
+        throw EOutOfResources();
+    if (enhanced)
+        PlayEnhancedMetafile(bytes, canvas);
+    else
+        PlayWindowsMetafile(bytes, canvas);
+    target.SetImage(To24Bit(canvas), pf24bit);
+}
+
+void LoadIcon(const QString& fileName, Picture& target) {
+    // A damaged icon is ignored: the target keeps what the failed step left.
+    try {
+        DrawOnTarget(DecodeWithQt(ReadPictureFile(fileName), "ico"), target);
+    } catch (const EError&) {
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+void Decode(const QString& fileName, const QString& key, Picture& target) {
+    if (key == QLatin1String("BMP"))
+        LoadBmp(fileName, target);
+    else if (key == QLatin1String("GIF"))
+        DrawOnTarget(DecodeWithQt(ReadPictureFile(fileName), "gif"), target);
+    else if (key == QLatin1String("ICO"))
+        LoadIcon(fileName, target);
+    else if (key == QLatin1String("JPG"))
+        DrawOnTarget(DecodeJpegFile(ReadPictureFile(fileName)), target);
+    else if (key == QLatin1String("WMF"))
+        LoadMetafile(fileName, target, false);
+    else if (key == QLatin1String("EMF"))
+        LoadMetafile(fileName, target, true);
+    // DCM: accepted without a decoder; the target keeps its content.
+}
+
+} // namespace
+
+void LoadPictureFile(const QString& fileName, Picture& target) {
+    if (fileName.isEmpty() || !QFileInfo::exists(fileName))
+        return;
+    const QString key = ExtensionKey(fileName);
+    static const QStringList keys = {"BMP", "EMF", "GIF", "ICO", "JPG", "DCM", "WMF"};
+    if (!keys.contains(key))
+        throw EAssertionFailed(
+            QStringLiteral("Assertion failure (GraphicsConversionsLibrary, line %1)")
+                .arg(__LINE__));
+    const QString opening = QStringLiteral("无法打开图片文件 %1：%2");
+    try {
+        Decode(fileName, key, target);
+    } catch (const EInvalidGraphic& e) {
+        throw EInvalidGraphic(opening.arg(fileName, e.Message()));
+    } catch (const EInOutError& e) {
+        throw EInOutError(opening.arg(fileName, e.Message()));
+    } catch (const std::bad_alloc&) {
+        throw EOutOfResources();
+    }
+}

@@ -1,0 +1,119 @@
+#include "imaging/JpegReader.h"
+
+#include "core/Errors.h"
+#include "core/Jpeg.h"
+#include "imaging/ExifOrientation.h"
+#include "imaging/PictureFile.h"
+
+#include <jerror.h>
+
+namespace {
+
+struct JpegSession {
+    JpegErrorManager errors;
+    bool truncated = false;
+    bool tooLarge = false;
+    bool outOfMemory = false;
+    qint64 width = 0;
+    qint64 height = 0;
+    int orientation = 1;
+};
+
+// libjpeg reads past a file's end as an end marker and only warns; a cut-off
+// file is an error here.
+void NoteWarning(j_common_ptr info, int level) {
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+        static_cast<JpegSession*>(info->client_data)->truncated = true;
+}
+
+void CmykRowToBgr(const JSAMPLE* in, uchar* out, JDIMENSION width, bool inverted) {
+    for (JDIMENSION x = 0; x < width; ++x, in += 4, out += 3) {
+        // Adobe's writers store the inks inverted: 255 means no ink.
+        const int c = inverted ? in[0] : 255 - in[0];
+        const int m = inverted ? in[1] : 255 - in[1];
+        const int y = inverted ? in[2] : 255 - in[2];
+        const int k = inverted ? in[3] : 255 - in[3];
+        out[0] = static_cast<uchar>(y * k / 255);
+        out[1] = static_cast<uchar>(m * k / 255);
+        out[2] = static_cast<uchar>(c * k / 255);
+    }
+}
+
+// Runs the library; false when it gave up (the message is in the session).
+// Only plain data and objects owned by the caller live in this frame, so the
+// library's jump back skips no destructor.
+bool Decompress(const QByteArray& bytes, JpegSession& session, QImage& image) {
+    jpeg_decompress_struct info;
+    info.err = InstallJpegErrorManager(session.errors);
+    info.err->emit_message = NoteWarning;
+    if (setjmp(session.errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    info.client_data = &session;
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                 static_cast<unsigned long>(bytes.size()));
+    jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_read_header(&info, TRUE);
+
+    for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next)
+        if (marker->marker == JPEG_APP0 + 1 && session.orientation == 1)
+            session.orientation = ExifOrientation(marker->data, marker->data_length);
+
+    session.width = info.image_width;
+    session.height = info.image_height;
+    if (session.width > MaxPictureSide || session.height > MaxPictureSide ||
+        session.width * session.height > MaxPicturePixels) {
+        session.tooLarge = true;
+        jpeg_destroy_decompress(&info);
+        return true;
+    }
+
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
+    info.scale_num = 1;
+    info.scale_denom = 1;
+    info.dct_method = JDCT_FLOAT;
+    jpeg_start_decompress(&info);
+
+    image = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height),
+                   QImage::Format_BGR888);
+    if (image.isNull()) {
+        session.outOfMemory = true;
+        jpeg_destroy_decompress(&info);
+        return true;
+    }
+    // The library's own pool frees this row with the decompressor.
+    JSAMPARRAY inks = cmyk ? (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info),
+                                                       JPOOL_IMAGE, info.output_width * 4, 1)
+                           : nullptr;
+    while (info.output_scanline < info.output_height) {
+        uchar* out = image.scanLine(static_cast<int>(info.output_scanline));
+        JSAMPROW row = cmyk ? inks[0] : out;
+        jpeg_read_scanlines(&info, &row, 1);
+        if (cmyk)
+            CmykRowToBgr(inks[0], out, info.output_width, info.saw_Adobe_marker);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+} // namespace
+
+QImage DecodeJpegFile(const QByteArray& bytes) {
+    JpegSession session;
+    QImage image;
+    if (!Decompress(bytes, session, image))
+        FailPicture(session.truncated ? QStringLiteral("文件不完整")
+                                      : QStringLiteral("JPEG 解码失败：%1")
+                                            .arg(QString::fromLocal8Bit(session.errors.message)));
+    if (session.tooLarge)
+        CheckPictureSize(session.width, session.height);
+    if (session.outOfMemory)
+        throw EOutOfResources();
+    if (session.truncated)
+        FailPicture(QStringLiteral("文件不完整"));
+    return Upright(image, session.orientation);
+}

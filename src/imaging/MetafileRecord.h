@@ -1,0 +1,47 @@
+#pragma once
+
+#include "imaging/PictureFile.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QtGlobal>
+#include <cmath>
+#include <cstring>
+
+// Bounds-checked little-endian reads inside one metafile record; a field
+// beyond the record's end makes the file damaged.
+class MetafileRecord {
+public:
+    MetafileRecord(const uchar* data, qsizetype size) : data_(data), size_(size) {}
+
+    qsizetype Size() const { return size_; }
+    bool Has(qsizetype at, qsizetype bytes) const {
+        return at >= 0 && bytes >= 0 && at <= size_ && bytes <= size_ - at;
+    }
+    const uchar* Data(qsizetype at, qsizetype bytes) const {
+        if (!Has(at, bytes))
+            FailPicture(QStringLiteral("图元文件记录损坏"));
+        return data_ + at;
+    }
+    quint8 U8(qsizetype at) const { return *Data(at, 1); }
+    quint16 U16(qsizetype at) const {
+        const uchar* p = Data(at, 2);
+        return static_cast<quint16>(p[0] | (p[1] << 8));
+    }
+    qint16 I16(qsizetype at) const { return static_cast<qint16>(U16(at)); }
+    quint32 U32(qsizetype at) const {
+        const uchar* p = Data(at, 4);
+        return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<quint32>(p[3]) << 24);
+    }
+    qint32 I32(qsizetype at) const { return static_cast<qint32>(U32(at)); }
+    float F32(qsizetype at) const {
+        const quint32 bits = U32(at);
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        return std::isfinite(value) ? value : 0.0f;
+    }
+
+private:
+    const uchar* data_;
+    qsizetype size_;
+};

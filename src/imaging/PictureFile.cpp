@@ -1,0 +1,47 @@
+#include "imaging/PictureFile.h"
+
+#include "core/Document.h"
+#include "core/Errors.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+static_assert(MaxPicturePixels <= TVectorGraph::MaxZoomedPixels,
+              "a loaded picture must fit the document's zoom budget at zoom 1");
+
+void FailPicture(const QString& reason) {
+    throw EInvalidGraphic(reason);
+}
+
+void CheckPictureSize(qint64 width, qint64 height) {
+    if (width <= 0 || height <= 0)
+        FailPicture(QStringLiteral("图片尺寸无效（%1 × %2）").arg(width).arg(height));
+    if (width > MaxPictureSide || height > MaxPictureSide || width * height > MaxPicturePixels)
+        FailPicture(
+            QStringLiteral("图片尺寸 %1 × %2 超出限制（每边最多 %3 像素，总共最多 %4 万像素）")
+                .arg(width)
+                .arg(height)
+                .arg(MaxPictureSide)
+                .arg(MaxPicturePixels / 10000));
+}
+
+QByteArray ReadPictureFile(const QString& fileName) {
+    const QFileInfo info(fileName);
+    if (info.isDir())
+        throw EInOutError(QStringLiteral("这是一个文件夹"));
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (file.error() == QFileDevice::OpenError && info.exists() && !info.isReadable())
+            throw EInOutError(QStringLiteral("没有读取权限"));
+        throw EInOutError(file.errorString());
+    }
+    const qint64 size = file.size();
+    if (size == 0)
+        throw EInOutError(QStringLiteral("文件是空的"));
+    if (size > MaxPictureFileBytes)
+        throw EInOutError(QStringLiteral("文件过大（%1 字节）").arg(size));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EInOutError(file.errorString());
+    return bytes;
+}

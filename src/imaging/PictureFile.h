@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Shared by the picture file decoders: reading a file whole, the size limit
+// every decoder checks before it allocates, and the error that carries a reason.
+// The decoders throw reasons only; LoadPictureFile adds the file's name.
+
+// Larger pictures are refused before any pixel memory is taken. The pixel
+// budget is the document's zoom budget: a larger picture could not be shown
+// even at zoom 1.
+constexpr int MaxPictureSide = 30000;
+constexpr qint64 MaxPicturePixels = 256'000'000;
+// No picture within the limits needs a larger file (32 bits a pixel plus headers).
+constexpr qint64 MaxPictureFileBytes = 4 * MaxPicturePixels + 64 * 1024;
+
+// Throws EInvalidGraphic with the reason.
+[[noreturn]] void FailPicture(const QString& reason);
+// Throws EInvalidGraphic unless width and height lie within the limits.
+void CheckPictureSize(qint64 width, qint64 height);
+// The file's bytes. Throws EInOutError for a folder, a file that cannot be
+// read, an empty file or one beyond MaxPictureFileBytes.
+QByteArray ReadPictureFile(const QString& fileName);

@@ -1,0 +1,234 @@
+#include "imaging/Transforms.h"
+
+#include "core/Errors.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace {
+
+// Turns a 24-bit picture by a quarter: result(x, y) = source(y, H - 1 - x)
+// clockwise, source(W - 1 - y, x) counter-clockwise. Result rows read source
+// columns, so the work goes in square tiles that keep those reads in the cache.
+QImage QuarterTurn(const QImage& source, bool clockwise) {
+    const int width = source.width();
+    const int height = source.height();
+    QImage result = NewImage(height, width, QImage::Format_BGR888);
+    if (result.isNull())
+        return result;
+    const uchar* in = source.constBits();
+    const qsizetype inStride = source.bytesPerLine();
+    uchar* out = result.bits();
+    const qsizetype outStride = result.bytesPerLine();
+    // Along a result row the source pixel moves one row up (clockwise) or down.
+    const qsizetype step = clockwise ? -inStride : inStride;
+    constexpr int Tile = 64;
+    for (int top = 0; top < width; top += Tile) {
+        const int bottom = std::min(top + Tile, width);
+        for (int left = 0; left < height; left += Tile) {
+            const int right = std::min(left + Tile, height);
+            for (int y = top; y < bottom; ++y) {
+                const int sourceX = clockwise ? y : width - 1 - y;
+                const int sourceY = clockwise ? height - 1 - left : left;
+                const uchar* from = in + sourceY * inStride + 3 * sourceX;
+                uchar* to = out + y * outStride + 3 * left;
+                for (int x = left; x < right; ++x, from += step, to += 3) {
+                    to[0] = from[0];
+                    to[1] = from[1];
+                    to[2] = from[2];
+                }
+            }
+        }
+    }
+    return result;
+}
+
+// The bytes that one row's pixels take. 1-bit pixels are packed eight to a
+// byte, so a row of BytesPerPixel x W bytes would run past them.
+int RowBytes(const Picture& picture) {
+    const int pixelSize = BytesPerPixel(picture);
+    return picture.PixelFormat() == pf1bit ? (picture.Width() + 7) / 8 : pixelSize * picture.Width();
+}
+
+// A picture of the same size, format and palette whose rows are still to be written.
+QImage BlankLike(const QImage& image) {
+    QImage blank = NewImage(image.width(), image.height(), image.format());
+    blank.setColorTable(image.colorTable());
+    return blank;
+}
+
+// Mirrors a row of 1-bit pixels, most significant bit first, within the row's
+// own bytes; the unused bits of the last byte come out clear.
+void MirrorBitRow(const uchar* in, uchar* out, int width) {
+    std::memset(out, 0, static_cast<size_t>((width + 7) / 8));
+    for (int x = 0; x < width; ++x) {
+        const int from = width - 1 - x;
+        if (in[from >> 3] & (0x80 >> (from & 7)))
+            out[x >> 3] |= static_cast<uchar>(0x80 >> (x & 7));
+    }
+}
+
+template <int Size>
+void ReverseFixed(uchar* row, int count) {
+    uchar* left = row;
+    uchar* right = row + static_cast<qsizetype>(count - 1) * Size;
+    for (int i = 0; i < count / 2; ++i, left += Size, right -= Size)
+        for (int b = 0; b < Size; ++b)
+            std::swap(left[b], right[b]);
+}
+
+// Replaces the picture by one whose first `words` words of every row have the
+// mask's bits flipped; size, format and palette stay.
+template <typename Word>
+void XorRows(Picture& picture, int words, Word mask) {
+    const QImage& source = picture.Image();
+    QImage result = BlankLike(source);
+    for (int y = 0; y < source.height(); ++y) {
+        const Word* in = reinterpret_cast<const Word*>(source.constScanLine(y));
+        Word* out = reinterpret_cast<Word*>(result.scanLine(y));
+        for (int x = 0; x < words; ++x)
+            out[x] = in[x] ^ mask;
+    }
+    picture.SetImage(std::move(result), picture.PixelFormat());
+}
+
+// Palette pictures invert the index within their palette: of N colours, index
+// i becomes N - 1 - i (255 - i for a full palette, 15 - i for sixteen colours),
+// so every index still names a colour of the palette. An empty palette stands
+// for 256 greys. An index already beyond the palette is left as it is.
+void InvertIndices(Picture& picture) {
+    const QImage& source = picture.Image();
+    const int count = source.colorCount() > 0 ? std::min(source.colorCount(), 256) : 256;
+    std::array<uchar, 256> inverse;
+    for (int i = 0; i < 256; ++i)
+        inverse[i] = static_cast<uchar>(i < count ? count - 1 - i : i);
+    QImage result = BlankLike(source);
+    for (int y = 0; y < source.height(); ++y) {
+        const uchar* in = source.constScanLine(y);
+        uchar* out = result.scanLine(y);
+        for (int x = 0; x < source.width(); ++x)
+            out[x] = inverse[in[x]];
+    }
+    picture.SetImage(std::move(result), picture.PixelFormat());
+}
+
+} // namespace
+
+int BytesPerPixel(const Picture& picture) {
+    switch (picture.PixelFormat()) {
+    case pfDevice:
+        // A device picture is held in the platform's own layout: its depth is
+        // what a scan line holds, whatever the screen's depth.
+        return (picture.Image().depth() + 7) / 8;
+    case pf1bit:
+    case pf4bit:
+    case pf8bit:
+        return 1;
+    case pf15bit:
+    case pf16bit:
+        return 2;
+    case pf24bit:
+        return 3;
+    case pf32bit:
+        return 4;
+    case pfCustom:
+        break;
+    }
+    throw EInvalidPixelFormat(QStringLiteral("Bitmap pixelformat is unknown."));
+}
+
+void ReversePixels(uchar* row, int length, int pixelSize) {
+    if (pixelSize <= 0)
+        return;
+    const int count = length / pixelSize;
+    // The usual sizes are fixed at compile time, so each pixel moves in one go.
+    switch (pixelSize) {
+    case 1:
+        std::reverse(row, row + count);
+        return;
+    case 2:
+        return ReverseFixed<2>(row, count);
+    case 3:
+        return ReverseFixed<3>(row, count);
+    case 4:
+        return ReverseFixed<4>(row, count);
+    }
+    uchar* left = row;
+    uchar* right = row + static_cast<qsizetype>(count - 1) * pixelSize;
+    for (int i = 0; i < count / 2; ++i, left += pixelSize, right -= pixelSize)
+        std::swap_ranges(left, left + pixelSize, right);
+}
+
+QString TRotate::GetCaption() const { return QStringLiteral("顺90旋转"); }
+
+void TRotate::Paint(Picture& picture) {
+    picture.SetImage(QuarterTurn(To24Bit(picture.Image()), true), pf24bit);
+}
+
+QString TRotate270::GetCaption() const { return QStringLiteral("逆90旋转"); }
+
+void TRotate270::Paint(Picture& picture) {
+    picture.SetImage(QuarterTurn(To24Bit(picture.Image()), false), pf24bit);
+}
+
+QString TImageFlipH::GetCaption() const { return QStringLiteral("水平镜像"); }
+
+void TImageFlipH::Paint(Picture& picture) {
+    const int rowBytes = RowBytes(picture);
+    const QImage& source = picture.Image();
+    QImage result = BlankLike(source);
+    const int height = source.height();
+    for (int y = 0; y < height; ++y)
+        std::memcpy(result.scanLine(y), source.constScanLine(height - 1 - y), rowBytes);
+    picture.SetImage(std::move(result), picture.PixelFormat());
+}
+
+QString TImageFlipV::GetCaption() const { return QStringLiteral("垂直镜像"); }
+
+void TImageFlipV::Paint(Picture& picture) {
+    const int pixelSize = BytesPerPixel(picture);
+    const int rowBytes = RowBytes(picture);
+    const QImage& source = picture.Image();
+    QImage result = BlankLike(source);
+    for (int y = 0; y < source.height(); ++y) {
+        uchar* out = result.scanLine(y);
+        if (picture.PixelFormat() == pf1bit) {
+            MirrorBitRow(source.constScanLine(y), out, source.width());
+        } else {
+            std::memcpy(out, source.constScanLine(y), rowBytes);
+            ReversePixels(out, rowBytes, pixelSize);
+        }
+    }
+    picture.SetImage(std::move(result), picture.PixelFormat());
+}
+
+QString TInvertRect::GetCaption() const { return QStringLiteral("反色"); }
+
+void TInvertRect::Paint(Picture& picture) {
+    const int width = picture.Width();
+    switch (picture.PixelFormat()) {
+    case pf1bit:
+        XorRows<quint8>(picture, (width + 7) / 8, 0xFF);
+        break;
+    case pf4bit:
+    case pf8bit:
+        InvertIndices(picture);
+        break;
+    case pf15bit:
+        XorRows<quint16>(picture, width, 0x7FFF);
+        break;
+    case pf16bit:
+        XorRows<quint16>(picture, width, 0xFFFF);
+        break;
+    case pf24bit:
+        XorRows<quint8>(picture, 3 * width, 0xFF);
+        break;
+    case pfDevice:
+    case pf32bit:
+    case pfCustom:
+        // Held as 32-bit words whose top byte must stay 0xFF.
+        XorRows<quint32>(picture, width, 0x00FFFFFF);
+        break;
+    }
+}

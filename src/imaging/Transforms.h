@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/Transact.h"
+
+#include <QtGlobal>
+
+// The pixel size the mirrors move pixels by: 1 for pictures of 1, 4 or 8 bits.
+// Raises EInvalidPixelFormat for a picture in a custom format.
+int BytesPerPixel(const Picture& picture);
+
+// Reverses the order of the length / pixelSize pixels at row, each pixel
+// moved whole; with an odd count the middle pixel stays.
+void ReversePixels(uchar* row, int length, int pixelSize);
+
+// Rotates by 90 degrees clockwise; the result is 24-bit.
+class TRotate : public TTransact {
+public:
+    using TTransact::TTransact;
+    QString GetCaption() const override;
+    void Paint(Picture& picture) override;
+};
+
+// Rotates by 90 degrees counter-clockwise; the result is 24-bit.
+class TRotate270 : public TTransact {
+public:
+    using TTransact::TTransact;
+    QString GetCaption() const override;
+    void Paint(Picture& picture) override;
+};
+
+// Exchanges top and bottom, keeping the pixel format.
+class TImageFlipH : public TTransact {
+public:
+    using TTransact::TTransact;
+    QString GetCaption() const override;
+    void Paint(Picture& picture) override;
+};
+
+// Exchanges left and right, keeping the pixel format.
+class TImageFlipV : public TTransact {
+public:
+    using TTransact::TTransact;
+    QString GetCaption() const override;
+    void Paint(Picture& picture) override;
+};
+
+// Inverts every stored pixel value, keeping the pixel format; a picture with a
+// palette keeps it and has its indices inverted within it.
+class TInvertRect : public TTransact {
+public:
+    using TTransact::TTransact;
+    QString GetCaption() const override;
+    void Paint(Picture& picture) override;
+};

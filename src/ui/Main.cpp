@@ -1,0 +1,228 @@
+#include "ui/Main.h"
+
+#include "core/Settings.h"
+#include "ui/Cursors.h"
+#include "ui/DrawingSurface.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <algorithm>
+
+namespace {
+
+// The lines of a text whose every line ends with a line break.
+QStringList LinesOf(const QString& text) {
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+bool Holds(const std::vector<std::unique_ptr<TGraphics>>& list, const TGraphics* entry) {
+    return std::any_of(list.begin(), list.end(), [entry](const auto& item) { return item.get() == entry; });
+}
+
+} // namespace
+
+TFrmMain::TFrmMain(PictureLoader loader, QWidget* parent) : QMainWindow(parent), Loader(std::move(loader)) {
+    setObjectName(QStringLiteral("FrmMain"));
+    setWindowTitle(QStringLiteral("Torvane"));
+    QFont windowFont(QStringLiteral("MS Sans Serif"));
+    windowFont.setPixelSize(11);
+    setFont(windowFont);
+    resize(862, 589);
+    setWindowState(Qt::WindowMaximized);
+
+    CreateActions();
+    CreateMenu();
+    CreatePanels();
+    connect(PaintBox, &TDrawingSurface::MouseDown, this, &TFrmMain::PaintBoxMouseDown);
+    connect(PaintBox, &TDrawingSurface::MouseMove, this, &TFrmMain::PaintBoxMouseMove);
+    connect(PaintBox, &TDrawingSurface::MouseUp, this, &TFrmMain::PaintBoxMouseUp);
+    ConnectCommands();
+    FormCreate();
+}
+
+TFrmMain::~TFrmMain() = default;
+
+void TFrmMain::FormCreate() {
+    try {
+        OpenDocument(QString());
+    } catch (...) {
+        // Only a stored scale ratio that is not a ratio can fail here; it is
+        // shown once the message loop runs, by the one error display.
+        QMetaObject::invokeMethod(
+            this, [error = std::current_exception()] { std::rethrow_exception(error); },
+            Qt::QueuedConnection);
+    }
+}
+
+void TFrmMain::OpenDocument(const QString& fileName) {
+    FileName = fileName;
+    SelectedObject = nullptr;
+    ShowProperties(QString());
+    Drawing.reset();
+    Document.reset();
+    try {
+        Document = std::make_unique<TVectorGraph>(PaintBox, FileName, Loader);
+    } catch (...) {
+        PaintBox->ShowNothing();
+        throw;
+    }
+    Document->OnChange = [this](TVectorGraph&) {
+        ForgetDestroyedSelection();
+        RefreshEntryList();
+    };
+    PrepareDrawing();
+    Document->SetScale(ReadScaleRatio());
+    ListBox1->clear();
+    PaintBoxPaint();
+}
+
+void TFrmMain::PrepareDrawing() {
+    ReadStyleDefaults(PaintBox->SurfaceCanvas());
+    if (!Document)
+        return;
+    if (CurrentTool == tcMagnifier)
+        return;
+    Drawing = CreateToolObject(CurrentTool, *Document, *PaintBox);
+}
+
+void TFrmMain::ShowProperties(const QString& text) {
+    ValueListEditor->setRowCount(0);
+    for (const QString& line : LinesOf(text)) {
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        const int row = ValueListEditor->rowCount();
+        ValueListEditor->insertRow(row);
+        ValueListEditor->setItem(row, 0, new QTableWidgetItem(equals < 0 ? line : line.left(equals)));
+        ValueListEditor->setItem(row, 1, new QTableWidgetItem(equals < 0 ? QString() : line.mid(equals + 1)));
+    }
+}
+
+void TFrmMain::RefreshEntryList() {
+    ListBox1->clear();
+    if (Document)
+        ListBox1->addItems(LinesOf(Document->EntryListText()));
+}
+
+void TFrmMain::ForgetDestroyedSelection() {
+    if (!SelectedObject || !Document)
+        return;
+    if (SelectedObject == Document->ScaleBar() || Holds(Document->History, SelectedObject) ||
+        Holds(Document->RedoList, SelectedObject))
+        return;
+    SelectedObject = nullptr;
+    ShowProperties(QString());
+}
+
+void TFrmMain::PressSelectTool() {
+    SB_Select->setDown(true);
+    SB_Select->click();
+}
+
+void TFrmMain::PaintBoxPaint() {
+    if (Document)
+        PaintBox->ShowPicture(Document->Compose());
+}
+
+void TFrmMain::UnselectCurrent() {
+    UnselectObject(*SelectedObject);
+    ShowProperties(QString());
+}
+
+void TFrmMain::ActSelectExecute(QAction* action) {
+    CurrentTool = static_cast<TToolCode>(action->data().toInt());
+    PaintBox->setCursor(CursorShapeOf(CurrentTool == tcSelect ? crDefault : crCross));
+    if (!Document)
+        return;
+    // A half-drawn object is dropped or set aside: its rubber band and hint go.
+    const bool halfDrawn = Drawing && Drawing->State == dsInProgress;
+    if (halfDrawn)
+        Document->MeasureHint->ReleaseHandle();
+    if (CurrentTool != tcSelect) {
+        if (SelectedObject)
+            UnselectCurrent();
+        PaintBoxPaint();
+    } else if (halfDrawn) {
+        PaintBoxPaint();
+    }
+    PrepareDrawing();
+}
+
+void TFrmMain::CompletionCheck() {
+    if (!Drawing || Drawing->State != dsFinished)
+        return;
+    Document->AddEntry(std::move(Drawing));
+    PaintBoxPaint();
+    PrepareDrawing();
+}
+
+void TFrmMain::ShowMagnifier(int x, int y) {
+    Picture magnified;
+    Document->RenderMagnifier(x, y, magnified);
+    PaintBox->SurfaceCanvas().Draw(0, 0, magnified.Image());
+    PaintBox->Invalidate();
+}
+
+void TFrmMain::PaintBoxMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    if (!Document)
+        return;
+    QPoint point(x, y);
+    if (CurrentTool == tcSelect) {
+        bool changed = false;
+        if (SelectedObject) {
+            UnselectCurrent();
+            changed = true;
+        }
+        SelectedObject = Document->FindEntryAt(point);
+        if (SelectedObject) {
+            SelectObject(*SelectedObject);
+            ShowProperties(SelectedObject->GetInfo());
+            SelectedObject->MouseDown(PaintBox->SurfaceCanvas(), button, shift, point);
+            changed = true;
+        }
+        if (changed)
+            PaintBoxPaint();
+    } else if (CurrentTool == tcMagnifier) {
+        MagnifierActive = true;
+        SetScreenCursor(crCross);
+        ShowMagnifier(x, y);
+    } else if (Drawing) {
+        Drawing->MouseDown(PaintBox->SurfaceCanvas(), button, shift, point);
+        CompletionCheck();
+    }
+}
+
+void TFrmMain::PaintBoxMouseMove(TShiftState shift, int x, int y) {
+    if (!Document)
+        return;
+    QPoint point(x, y);
+    if (CurrentTool == tcSelect) {
+        SetScreenCursor(Document->FindEntryAt(point) ? crHandPoint : crDefault);
+    } else if (CurrentTool == tcMagnifier) {
+        if (MagnifierActive)
+            ShowMagnifier(x, y);
+    } else if (Drawing) {
+        Drawing->MouseMove(PaintBox->SurfaceCanvas(), shift, point);
+        CompletionCheck();
+    }
+}
+
+void TFrmMain::PaintBoxMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    if (!Document)
+        return;
+    QPoint point(x, y);
+    if (CurrentTool == tcMagnifier) {
+        MagnifierActive = false;
+        SetScreenCursor(crDefault);
+        PaintBoxPaint();
+    } else if (Drawing) {
+        Drawing->MouseUp(PaintBox->SurfaceCanvas(), button, shift, point);
+        CompletionCheck();
+    }
+}

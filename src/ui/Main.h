@@ -1,0 +1,144 @@
+#pragma once
+
+#include "core/Document.h"
+#include "core/Graphics.h"
+#include "ui/ToolFactory.h"
+
+#include <QMainWindow>
+#include <memory>
+
+class QAction;
+class QActionGroup;
+class QListWidget;
+class QMenuBar;
+class QScrollArea;
+class QStatusBar;
+class QTableWidget;
+class QToolButton;
+class TDrawingSurface;
+
+// The main window: the one current document on a drawing surface, the tool
+// palette, the menu and the action list, the property grid of the selected
+// object, and the routing of the surface's pointer events.
+class TFrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // The loader reads picture files for every document this window opens.
+    explicit TFrmMain(PictureLoader loader = {}, QWidget* parent = nullptr);
+    ~TFrmMain() override;
+
+    // Replaces the document by a new one for the file (an empty name gives a
+    // blank picture). A failure leaves the window without a document and goes
+    // to the caller.
+    void OpenDocument(const QString& fileName);
+    // Reads the stored pen and font onto the surface and prepares the object
+    // of the current tool.
+    void PrepareDrawing();
+    // Fills the property grid from name=value lines; an empty text empties it.
+    void ShowProperties(const QString& text);
+    void RefreshEntryList();
+    // Sets SB_Select down and clicks it, as a user would.
+    void PressSelectTool();
+    // Shows the document's composite picture on the surface at its size.
+    void PaintBoxPaint();
+
+    TToolCode CurrentTool = tcSelect;
+    bool MagnifierActive = false;
+    QString FileName;
+    PictureLoader Loader;
+    std::unique_ptr<TVectorGraph> Document;
+    // Not owned; never outlives its object.
+    TGraphics* SelectedObject = nullptr;
+    std::unique_ptr<TGraphics> Drawing;
+
+    QMenuBar* MainMenu1 = nullptr;
+    QWidget* Panel1 = nullptr;
+    QWidget* Panel2 = nullptr;
+    QWidget* Panel6 = nullptr;
+    QListWidget* ListBox1 = nullptr;
+    QTableWidget* ValueListEditor = nullptr;
+    QScrollArea* ScrollBox1 = nullptr;
+    TDrawingSurface* PaintBox = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QToolButton* SB_Select = nullptr;
+
+    // ActionList1. Tool actions carry their tool code as data (the Tag).
+    QActionGroup* ToolGroup = nullptr;
+    QAction* ActDel = nullptr;
+    QAction* ActSelect = nullptr;
+    QAction* ActLine = nullptr;
+    QAction* ActCurve = nullptr;
+    QAction* ActText = nullptr;
+    QAction* ActArrow = nullptr;
+    QAction* ActPolygon = nullptr;
+    QAction* ActRect = nullptr;
+    QAction* ActAngle = nullptr;
+    QAction* ActEllipse = nullptr;
+    QAction* ActRoundRect = nullptr;
+    QAction* ActRulerSet = nullptr;
+    QAction* ActFont = nullptr;
+    QAction* ActPen = nullptr;
+    QAction* ActZoomIn = nullptr;
+    QAction* ActZoomOut = nullptr;
+    QAction* ActZoomFact = nullptr;
+    QAction* ActMagnifier = nullptr;
+    QAction* ActRotate270 = nullptr;
+    QAction* ActRotate90 = nullptr;
+    QAction* ActFlipV = nullptr;
+    QAction* ActFlipH = nullptr;
+    QAction* ActAcute = nullptr;
+    QAction* ActInvertRect = nullptr;
+    QAction* ActUndo = nullptr;
+    QAction* ActRedo = nullptr;
+    QAction* ActSaveAs = nullptr;
+    QAction* ActSave = nullptr;
+    QAction* ActOpen = nullptr;
+    QAction* ActClose = nullptr;
+    QAction* ActNoAcute = nullptr;
+    QAction* ActPseudo = nullptr;
+    QAction* ActTextLine = nullptr;
+
+public slots:
+    // The tool switch shared by the twelve tool actions.
+    void ActSelectExecute(QAction* action);
+    void PaintBoxMouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    void PaintBoxMouseMove(TShiftState shift, int x, int y);
+    void PaintBoxMouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    void ActUndoExecute();
+    void ActRedoExecute();
+    void ActDelExecute();
+    void ActZoomInExecute();
+    void ActZoomOutExecute();
+    void ActZoomFactExecute();
+    void ActSaveExecute();
+    void ActCloseExecute();
+    void ActPseudoExecute();
+    void ActRotate90Execute();
+    void ActRotate270Execute();
+    void ActFlipHExecute();
+    void ActFlipVExecute();
+    void ActAcuteExecute();
+    void ActNoAcuteExecute();
+    void ActInvertRectExecute();
+
+private:
+    void CreateActions();
+    void CreateMenu();
+    void CreatePanels();
+    void CreateToolPalette(QWidget* palette);
+    void FormCreate();
+    void ConnectCommands();
+    // Asks the document for a zoom factor, then switches to the selection tool.
+    void Zoom(double factor);
+    // Adds a new operation of the type to the document and repaints.
+    template <typename Operation>
+    void ApplyPictureOperation();
+
+    // After each call into Drawing: a finished object joins the document.
+    void CompletionCheck();
+    void ShowMagnifier(int x, int y);
+    // Clears the selection flag of the selected object and empties the grid.
+    void UnselectCurrent();
+    // Forgets the selected object once the document has destroyed it.
+    void ForgetDestroyedSelection();
+};

@@ -1,0 +1,110 @@
+// The main window's commands: history, zoom, saving, exit and pseudo colour.
+#include "ui/Main.h"
+
+#include "core/SaveOpened.h"
+#include "imaging/Filters.h"
+#include "imaging/Transforms.h"
+#include "ui/DrawingSurface.h"
+#include "ui/Pseudo.h"
+
+#include <QAction>
+#include <QTableWidget>
+
+void TFrmMain::ConnectCommands() {
+    connect(ActUndo, &QAction::triggered, this, &TFrmMain::ActUndoExecute);
+    connect(ActRedo, &QAction::triggered, this, &TFrmMain::ActRedoExecute);
+    connect(ActDel, &QAction::triggered, this, &TFrmMain::ActDelExecute);
+    connect(ActZoomIn, &QAction::triggered, this, &TFrmMain::ActZoomInExecute);
+    connect(ActZoomOut, &QAction::triggered, this, &TFrmMain::ActZoomOutExecute);
+    connect(ActZoomFact, &QAction::triggered, this, &TFrmMain::ActZoomFactExecute);
+    connect(ActSave, &QAction::triggered, this, &TFrmMain::ActSaveExecute);
+    connect(ActClose, &QAction::triggered, this, &TFrmMain::ActCloseExecute);
+    connect(ActPseudo, &QAction::triggered, this, &TFrmMain::ActPseudoExecute);
+    connect(ActRotate90, &QAction::triggered, this, &TFrmMain::ActRotate90Execute);
+    connect(ActRotate270, &QAction::triggered, this, &TFrmMain::ActRotate270Execute);
+    connect(ActFlipH, &QAction::triggered, this, &TFrmMain::ActFlipHExecute);
+    connect(ActFlipV, &QAction::triggered, this, &TFrmMain::ActFlipVExecute);
+    connect(ActAcute, &QAction::triggered, this, &TFrmMain::ActAcuteExecute);
+    connect(ActNoAcute, &QAction::triggered, this, &TFrmMain::ActNoAcuteExecute);
+    connect(ActInvertRect, &QAction::triggered, this, &TFrmMain::ActInvertRectExecute);
+}
+
+template <typename Operation>
+void TFrmMain::ApplyPictureOperation() {
+    if (!Document)
+        return;
+    Document->AddEntry(std::make_unique<Operation>(Document.get(), PaintBox));
+    PaintBoxPaint();
+}
+
+void TFrmMain::ActRotate90Execute() { ApplyPictureOperation<TRotate>(); }
+void TFrmMain::ActRotate270Execute() { ApplyPictureOperation<TRotate270>(); }
+void TFrmMain::ActFlipHExecute() { ApplyPictureOperation<TImageFlipH>(); }
+void TFrmMain::ActFlipVExecute() { ApplyPictureOperation<TImageFlipV>(); }
+void TFrmMain::ActAcuteExecute() { ApplyPictureOperation<TAcute>(); }
+void TFrmMain::ActNoAcuteExecute() { ApplyPictureOperation<TNoAcute>(); }
+void TFrmMain::ActInvertRectExecute() { ApplyPictureOperation<TInvertRect>(); }
+
+void TFrmMain::ActUndoExecute() {
+    if (!Document)
+        return;
+    Document->Undo();
+    PaintBoxPaint();
+}
+
+void TFrmMain::ActRedoExecute() {
+    if (!Document)
+        return;
+    Document->Redo();
+    PaintBoxPaint();
+}
+
+void TFrmMain::ActDelExecute() {
+    if (!Document)
+        return;
+    Document->DeleteSelected();
+    ShowProperties(QString());
+    SelectedObject = nullptr;
+    PaintBoxPaint();
+}
+
+void TFrmMain::Zoom(double factor) {
+    if (!Document)
+        return;
+    Document->SetZoom(factor);
+    PressSelectTool();
+    PaintBoxPaint();
+}
+
+void TFrmMain::ActZoomInExecute() {
+    if (Document)
+        Zoom(Document->Zoom + 1.0);
+}
+
+void TFrmMain::ActZoomOutExecute() {
+    if (Document)
+        Zoom(Document->Zoom - 0.1);
+}
+
+void TFrmMain::ActZoomFactExecute() { Zoom(1.0); }
+
+void TFrmMain::ActSaveExecute() {
+    if (Document)
+        SaveOverOpenedFile(*Document, FileName);
+}
+
+void TFrmMain::ActCloseExecute() { close(); }
+
+void TFrmMain::ActPseudoExecute() {
+    if (!Document)
+        return;
+    TFrmPseudo dialog(this, &Document->Compose());
+    dialog.exec();
+    if (dialog.Tag() != TFrmPseudo::Confirmed)
+        return;
+    const TTintOffsets offsets = dialog.Offsets();
+    Document->TintRed = offsets.Red;
+    Document->TintGreen = offsets.Green;
+    Document->TintBlue = offsets.Blue;
+    PaintBoxPaint();
+}

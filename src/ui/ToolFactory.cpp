@@ -1,0 +1,17 @@
+#include "ui/ToolFactory.h"
+
+#include "core/Document.h"
+#include "objects/Lines.h"
+
+std::unique_ptr<TGraphics> CreateToolObject(TToolCode tool, TVectorGraph& document, ISurface& surface) {
+    switch (tool) {
+    case tcLine:
+        return std::make_unique<TLine>(&document, &surface);
+    case tcArrow:
+        return std::make_unique<TArrow>(&document, &surface);
+    case tcTextLine:
+        return std::make_unique<TTextLine>(&document, &surface);
+    default:
+        return nullptr;
+    }
+}

@@ -1,0 +1,162 @@
+#include "FakeEntries.h"
+#include "MainWindowFixture.h"
+
+#include "core/Settings.h"
+#include "ui/Pseudo.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace {
+
+using Commands = MainWindowFixture;
+
+const std::array<int, 3> kWhiteSurface{255, 255, 255};
+
+// Answers the next modal dialog of the given type once it is shown.
+template <typename Dialog>
+void WhenShown(std::function<void(Dialog&)> answer) {
+    QTimer::singleShot(0, [answer] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        answer(*dialog);
+    });
+}
+
+} // namespace
+
+TEST_F(Commands, ZoomOutStepsReachTheirFloorByWhereTheyBegan) {
+    TFrmMain& w = OpenPicture();
+    for (int i = 0; i < 9; ++i)
+        w.ActZoomOut->trigger();
+    EXPECT_EQ(w.Document->Zoom, 0.10000000000000014);
+    w.ActZoomOut->trigger();
+    EXPECT_EQ(w.Document->Zoom, 0.10000000000000014) << "the tenth step is refused";
+
+    w.ActZoomFact->trigger();
+    w.ActZoomIn->trigger();
+    EXPECT_EQ(w.Document->Zoom, 2.0);
+    for (int i = 0; i < 18; ++i)
+        w.ActZoomOut->trigger();
+    EXPECT_EQ(w.Document->Zoom, 0.19999999999999937);
+    w.ActZoomOut->trigger();
+    EXPECT_EQ(w.Document->Zoom, 0.19999999999999937);
+    EXPECT_EQ(Surface()->size(), QSize(79, 59)) << "the surface follows the composite";
+}
+
+TEST_F(Commands, EveryZoomSwitchesToTheSelectionToolAndDropsAHalfDrawnLine) {
+    TFrmMain& w = OpenPicture();
+    w.ActTextLine->trigger();
+    Press(QPoint(10, 10));
+    Release(QPoint(12, 10)); // too short: the line stays in progress
+    ASSERT_TRUE(w.Drawing);
+    w.ActZoomFact->trigger(); // refused: the zoom is already 1.0
+    EXPECT_EQ(w.CurrentTool, tcSelect);
+    EXPECT_FALSE(w.Drawing);
+    EXPECT_TRUE(w.ActSelect->isChecked());
+    EXPECT_TRUE(w.Document->History.empty());
+}
+
+TEST_F(Commands, UndoRedoAndDelete) {
+    TFrmMain& w = OpenPicture();
+    w.ActTextLine->trigger();
+    Drag(QPoint(20, 50), QPoint(220, 50));
+    ASSERT_EQ(w.Document->History.size(), 1u);
+    w.ActUndo->trigger();
+    EXPECT_EQ(Pixel(100, 50), kWhiteSurface);
+    w.ActRedo->trigger();
+    EXPECT_NE(Pixel(100, 50), kWhiteSurface);
+
+    w.ActSelect->trigger();
+    Press(QPoint(100, 50));
+    Release(QPoint(100, 50));
+    ASSERT_NE(w.SelectedObject, nullptr);
+    w.ActDel->trigger();
+    EXPECT_EQ(w.SelectedObject, nullptr);
+    EXPECT_TRUE(w.Document->History.empty());
+    EXPECT_EQ(Pixel(100, 50), kWhiteSurface);
+    w.ActRedo->trigger();
+    EXPECT_EQ(w.Document->History.size(), 1u) << "a deleted object comes back with redo";
+}
+
+TEST_F(Commands, DeletingTheSelectedScaleBarRemovesNothing) {
+    TFrmMain& w = OpenPicture();
+    auto bar = std::make_unique<FakeBox>(w.Document.get(), QRect(0, 0, 30, 30));
+    TGraphics* barEntry = bar.get();
+    w.Document->SetScaleBar(std::move(bar));
+    w.Document->AddEntry(std::make_unique<FakeBox>(w.Document.get(), QRect(100, 100, 30, 30)));
+    Press(QPoint(5, 5));
+    Release(QPoint(5, 5));
+    ASSERT_EQ(w.SelectedObject, barEntry);
+    w.ActDel->trigger();
+    EXPECT_EQ(w.Document->History.size(), 1u);
+    EXPECT_TRUE(barEntry->Selected);
+    EXPECT_EQ(w.SelectedObject, nullptr);
+}
+
+TEST_F(Commands, SaveWithNoOpenedFileDoesNothing) {
+    TFrmMain& w = OpenWindow();
+    w.ActSave->trigger();
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).contains(QStringLiteral("picture.bmp")));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(Commands, SaveWritesTheComposedPictureOverTheOpenedFile) {
+    TFrmMain& w = OpenPicture();
+    w.ActTextLine->trigger();
+    Drag(QPoint(20, 50), QPoint(220, 50));
+    w.ActSave->trigger();
+    const QImage saved(pictureFile);
+    ASSERT_EQ(saved.size(), QSize(400, 300));
+    EXPECT_EQ(saved.pixel(100, 50), qRgb(0, 0, 0));
+}
+
+TEST_F(Commands, PseudoColourCancelChangesNothingAndConfirmReplacesTheTint) {
+    TFrmMain& w = OpenPicture();
+    w.Document->TintRed = 40;
+    WhenShown<TFrmPseudo>([](TFrmPseudo& dialog) {
+        dialog.sRed->setValue(0);
+        dialog.Button1->click();
+    });
+    w.ActPseudo->trigger();
+    EXPECT_EQ(w.Document->TintRed, 40);
+    EXPECT_FALSE(QFile::exists(SettingsFileName()));
+
+    WhenShown<TFrmPseudo>([](TFrmPseudo& dialog) { dialog.Button2->click(); });
+    w.ActPseudo->trigger();
+    EXPECT_EQ(w.Document->TintRed, 0) << "unmoved bars confirm a neutral tint";
+
+    WhenShown<TFrmPseudo>([](TFrmPseudo& dialog) {
+        dialog.sRed->setValue(255 - 100);
+        dialog.Button2->click();
+    });
+    w.ActPseudo->trigger();
+    EXPECT_EQ(w.Document->TintRed, -100);
+    EXPECT_EQ(Pixel(5, 5), (std::array<int, 3>{155, 255, 255}));
+    EXPECT_EQ(ReadTintOffsets().Red, -100);
+}
+
+TEST_F(Commands, RotationTurnsTheSurfaceAndUndoTurnsItBack) {
+    TFrmMain& w = OpenWindow([](const QString&, Picture& target) { target = Picture(300, 200); });
+    w.OpenDocument(pictureFile);
+    w.ActTextLine->trigger();
+    Drag(QPoint(20, 50), QPoint(220, 50));
+    w.ActRotate90->trigger();
+    EXPECT_EQ(Surface()->size(), QSize(200, 300));
+    EXPECT_NE(Pixel(100, 50), kWhiteSurface) << "objects keep their place over the turned picture";
+    EXPECT_EQ(w.CurrentTool, tcTextLine) << "the tool stays as it was";
+    w.ActUndo->trigger();
+    EXPECT_EQ(Surface()->size(), QSize(300, 200));
+    const QStringList captions = {QStringLiteral("顺90旋转"), QStringLiteral("逆90旋转"),
+                                  QStringLiteral("水平镜像"), QStringLiteral("垂直镜像"),
+                                  QStringLiteral("锐化"), QStringLiteral("平滑"), QStringLiteral("反色")};
+    for (QAction* action : {w.ActRotate90, w.ActRotate270, w.ActFlipH, w.ActFlipV, w.ActAcute,
+                            w.ActNoAcute, w.ActInvertRect})
+        action->trigger();
+    QStringList listed;
+    for (int i = 0; i < w.ListBox1->count(); ++i)
+        listed << w.ListBox1->item(i)->text();
+    EXPECT_EQ(listed, QStringList{QStringLiteral("直线")} + captions);
+}

@@ -1,0 +1,276 @@
+#include "MainWindowFixture.h"
+#include "TestSupport.h"
+
+#include "core/Errors.h"
+#include "core/Settings.h"
+#include "objects/Lines.h"
+#include "ui/DrawingSurface.h"
+#include "ui/Main.h"
+#include "ui/MeasureHintWindow.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::array<int, 3> kWhite{255, 255, 255};
+const std::array<int, 3> kBlack{0, 0, 0};
+const std::array<int, 3> kRed{0, 0, 255};
+
+} // namespace
+
+TEST_F(MainWindowFixture, StartsWithABlankDocumentTheSelectionToolAndTheStoredRatio) {
+    WriteScaleRatio(QStringLiteral("2:1"));
+    TFrmMain& w = OpenWindow();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Torvane"));
+    ASSERT_TRUE(w.Document);
+    EXPECT_EQ(Surface()->size(), QSize(100, 100));
+    EXPECT_EQ(Pixel(99, 99), kWhite);
+    EXPECT_DOUBLE_EQ(w.Document->ScaleNumerator, 2.0);
+    EXPECT_EQ(w.CurrentTool, tcSelect);
+    EXPECT_TRUE(w.ActSelect->isChecked());
+    EXPECT_TRUE(w.SB_Select->isChecked());
+    EXPECT_FALSE(w.Drawing);
+    EXPECT_EQ(w.SelectedObject, nullptr);
+    EXPECT_EQ(w.ValueListEditor->rowCount(), 0);
+    EXPECT_EQ(w.ListBox1->count(), 0);
+    EXPECT_FALSE(w.ListBox1->isVisible());
+    EXPECT_EQ(w.ValueListEditor->horizontalHeaderItem(0)->text(), QStringLiteral("属性"));
+    EXPECT_EQ(w.ValueListEditor->horizontalHeaderItem(1)->text(), QStringLiteral("数值"));
+}
+
+TEST_F(MainWindowFixture, ToolActionsFormOneGroupAndTheMenuMarksOnlyItsOwnTools) {
+    TFrmMain& w = OpenWindow();
+    QAction* exitEntry = w.MainMenu1->actions().last();
+    EXPECT_EQ(exitEntry->text(), QStringLiteral("退出(&X)"));
+    EXPECT_TRUE(exitEntry->icon().isNull()) << "a menu bar entry with an icon hides its caption";
+    QMenu* objects = Menu(QStringLiteral("对象(&O)"));
+    ASSERT_TRUE(objects);
+    EXPECT_EQ(CheckedEntries(objects), QStringList{QStringLiteral("ActSelect")});
+
+    Button("SpeedButton2")->click();
+    EXPECT_EQ(w.CurrentTool, tcTextLine);
+    EXPECT_TRUE(dynamic_cast<TTextLine*>(w.Drawing.get()));
+    EXPECT_TRUE(Button("SpeedButton2")->isChecked());
+    EXPECT_FALSE(w.SB_Select->isChecked());
+    EXPECT_TRUE(CheckedEntries(objects).isEmpty()) << "the measuring line has no menu entry";
+    EXPECT_EQ(Button("SpeedButton2")->toolTip(), QStringLiteral("带长度直线"));
+    EXPECT_FALSE(Button("SpeedButton2")->icon().isNull());
+
+    QMenu* zoom = Menu(QStringLiteral("放缩(&Z)"));
+    ASSERT_TRUE(zoom);
+    QAction* magnifierEntry = nullptr;
+    for (QAction* entry : zoom->actions())
+        if (entry->text() == QStringLiteral("局部放大"))
+            magnifierEntry = entry;
+    ASSERT_TRUE(magnifierEntry);
+    EXPECT_FALSE(magnifierEntry->isCheckable()) << "the magnifier shows no check mark";
+    magnifierEntry->trigger();
+    EXPECT_EQ(w.CurrentTool, tcMagnifier);
+    EXPECT_TRUE(Button("SpeedButton5")->isChecked());
+    EXPECT_FALSE(Button("SpeedButton2")->isChecked());
+
+    w.ActLine->trigger();
+    EXPECT_EQ(CheckedEntries(objects), QStringList{QStringLiteral("ActLine")});
+    EXPECT_EQ(Surface()->cursor().shape(), Qt::CrossCursor);
+    w.PressSelectTool();
+    EXPECT_EQ(w.CurrentTool, tcSelect);
+    EXPECT_FALSE(w.Drawing);
+    EXPECT_EQ(Surface()->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(MainWindowFixture, DragWithTheMeasuringLineAddsOneEntryAndShowsTheLiveLength) {
+    TFrmMain& w = OpenPicture();
+    ASSERT_EQ(Surface()->size(), QSize(400, 300));
+    w.ActTextLine->trigger();
+    TGraphics* drawn = w.Drawing.get();
+
+    Press({50, 100});
+    Move({150, 100});
+    auto* hint = dynamic_cast<TMeasureHintWindow*>(w.Document->MeasureHint.get());
+    ASSERT_TRUE(hint);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->Text(), QStringLiteral("1.0cm"));
+    EXPECT_EQ(hint->pos(), Surface()->mapToGlobal(QPoint(50, 100)));
+    EXPECT_EQ(Pixel(100, 100), kBlack) << "the rubber band is on the surface";
+
+    WritePenDefaults(3, clRed);
+    Move({250, 100});
+    Release({250, 100});
+    ASSERT_EQ(w.Document->History.size(), 1u);
+    EXPECT_EQ(w.Document->History[0].get(), drawn);
+    EXPECT_DOUBLE_EQ(static_cast<TLine*>(drawn)->Length, 200.0);
+    EXPECT_EQ(drawn->Pen.Width, 1);
+    EXPECT_FALSE(hint->isVisible());
+    ASSERT_EQ(w.ListBox1->count(), 1);
+    EXPECT_EQ(w.ListBox1->item(0)->text(), QStringLiteral("直线"));
+
+    ASSERT_TRUE(dynamic_cast<TTextLine*>(w.Drawing.get())) << "the next line is ready at once";
+    EXPECT_EQ(w.Drawing->State, dsNew);
+    EXPECT_EQ(w.Drawing->Pen.Width, 3) << "with the stored pen as it stands now";
+    EXPECT_EQ(Pixel(150, 100), kBlack) << "the finished line is on the repainted surface";
+}
+
+TEST_F(MainWindowFixture, ShortClickLeavesTheLineInProgressUntilAClickFurtherAway) {
+    TFrmMain& w = OpenPicture();
+    w.ActLine->trigger();
+    Press({50, 100});
+    Release({55, 100});
+    EXPECT_TRUE(w.Document->History.empty());
+    ASSERT_TRUE(w.Drawing);
+    EXPECT_EQ(w.Drawing->State, dsInProgress);
+
+    Move({150, 120}, Qt::NoButton);
+    EXPECT_EQ(static_cast<TLine*>(w.Drawing.get())->EndPoint(), QPoint(150, 120));
+    EXPECT_EQ(Pixel(100, 110), kBlack) << "the rubber band follows a pointer with no button held";
+    Press({150, 120});
+    Release({150, 120});
+    EXPECT_EQ(w.Document->History.size(), 1u);
+}
+
+TEST_F(MainWindowFixture, SelectionPicksTheNewestEntryAndRepaintsOnlyWhenSomethingChanged) {
+    TFrmMain& w = OpenPicture();
+    w.ActLine->trigger();
+    Drag({50, 100}, {250, 100});
+    w.ActArrow->trigger();
+    Drag({50, 100}, {250, 100});
+    ASSERT_EQ(w.Document->History.size(), 2u);
+    w.ActSelect->trigger();
+
+    Press({150, 100});
+    Release({150, 100});
+    EXPECT_EQ(w.SelectedObject, w.Document->History[1].get()) << "the one added last";
+    EXPECT_TRUE(w.SelectedObject->Selected);
+    ASSERT_EQ(w.ValueListEditor->rowCount(), 1);
+    EXPECT_EQ(w.ValueListEditor->item(0, 0)->text(), QStringLiteral("长度"));
+    EXPECT_EQ(w.ValueListEditor->item(0, 1)->text(), QStringLiteral("2.1厘米"));
+    EXPECT_EQ(Pixel(250, 100), kRed) << "handles drawn";
+
+    Press({300, 250});
+    EXPECT_EQ(w.SelectedObject, nullptr);
+    EXPECT_FALSE(w.Document->History[1]->Selected);
+    EXPECT_EQ(w.ValueListEditor->rowCount(), 0);
+    EXPECT_EQ(Pixel(250, 100), kWhite) << "repainted without handles";
+
+    // With nothing selected a press on empty ground changes nothing: a mark
+    // made on the surface survives it, and a press on a line repaints it away.
+    Canvas& canvas = Surface()->SurfaceCanvas();
+    canvas.Brush.SetColor(clBlack);
+    canvas.FillRect(QRect(10, 10, 3, 3));
+    Press({300, 250});
+    EXPECT_EQ(Pixel(11, 11), kBlack);
+    Press({150, 100});
+    EXPECT_EQ(Pixel(11, 11), kWhite);
+}
+
+TEST_F(MainWindowFixture, ToolSwitchDropsAHalfDrawnObject) {
+    TFrmMain& w = OpenPicture();
+    w.ActTextLine->trigger();
+    Press({50, 100});
+    Move({150, 100});
+    ASSERT_EQ(w.Drawing->State, dsInProgress);
+    auto* hint = dynamic_cast<TMeasureHintWindow*>(w.Document->MeasureHint.get());
+
+    TGraphics* halfDrawn = w.Drawing.get();
+    w.ActMagnifier->trigger();
+    EXPECT_EQ(w.Drawing.get(), halfDrawn) << "the magnifier keeps it";
+    EXPECT_FALSE(hint->isVisible());
+
+    w.ActArrow->trigger();
+    ASSERT_TRUE(dynamic_cast<TArrow*>(w.Drawing.get()));
+    EXPECT_EQ(w.Drawing->State, dsNew);
+    EXPECT_TRUE(w.Document->History.empty());
+    EXPECT_EQ(Pixel(100, 100), kWhite) << "its rubber band is gone";
+
+    Press({50, 100});
+    Move({150, 100});
+    w.ActSelect->trigger();
+    EXPECT_FALSE(w.Drawing);
+    EXPECT_TRUE(w.Document->History.empty());
+    EXPECT_EQ(Pixel(100, 100), kWhite);
+}
+
+TEST_F(MainWindowFixture, SelectionNeverOutlivesItsObject) {
+    TFrmMain& w = OpenPicture();
+    w.ActLine->trigger();
+    Drag({50, 100}, {250, 100});
+    w.ActSelect->trigger();
+    Press({150, 100});
+    ASSERT_TRUE(w.SelectedObject);
+
+    w.Document->Undo();
+    EXPECT_TRUE(w.SelectedObject) << "an undone entry still lives in the redo list";
+    w.Document->Redo();
+    w.Document->Undo();
+    w.ActLine->trigger();
+    Drag({50, 200}, {250, 200});
+    EXPECT_EQ(w.SelectedObject, nullptr) << "adding an entry destroyed the redo list";
+    EXPECT_EQ(w.ValueListEditor->rowCount(), 0);
+
+    w.ActSelect->trigger();
+    Press({150, 200});
+    ASSERT_TRUE(w.SelectedObject);
+    w.OpenDocument(QString());
+    EXPECT_EQ(w.SelectedObject, nullptr);
+    EXPECT_EQ(w.ValueListEditor->rowCount(), 0);
+    EXPECT_EQ(w.ListBox1->count(), 0);
+}
+
+TEST_F(MainWindowFixture, PointerBecomesAHandOverObjectsWithTheSelectionTool) {
+    TFrmMain& w = OpenPicture();
+    w.ActLine->trigger();
+    Drag({50, 100}, {250, 100});
+    w.ActSelect->trigger();
+    Move({150, 101}, Qt::NoButton);
+    ASSERT_TRUE(QApplication::overrideCursor());
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::PointingHandCursor);
+    Move({150, 200}, Qt::NoButton);
+    EXPECT_FALSE(QApplication::overrideCursor());
+}
+
+TEST_F(MainWindowFixture, MagnifierFollowsTheHeldButtonAndGoesOnRelease) {
+    TFrmMain& w = OpenPicture();
+    w.ActMagnifier->trigger();
+    Press({200, 150});
+    EXPECT_TRUE(w.MagnifierActive);
+    EXPECT_EQ(Pixel(200 - 145, 150), kBlack) << "the frame of the magnified square";
+    ASSERT_TRUE(QApplication::overrideCursor());
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::CrossCursor);
+    Move({210, 150});
+    EXPECT_EQ(Pixel(210 - 145, 150), kBlack);
+    EXPECT_EQ(Pixel(200 - 145, 150), kWhite);
+
+    Release({210, 150});
+    EXPECT_FALSE(w.MagnifierActive);
+    EXPECT_EQ(Pixel(210 - 145, 150), kWhite);
+    EXPECT_FALSE(QApplication::overrideCursor());
+}
+
+TEST_F(MainWindowFixture, FailedOpenLeavesTheWindowWithoutADocument) {
+    TFrmMain& w = OpenWindow([](const QString&, Picture&) { throw EInvalidGraphic(QStringLiteral("坏文件")); });
+    w.ActLine->trigger();
+    EXPECT_THROW(w.OpenDocument(pictureFile), EInvalidGraphic);
+    EXPECT_FALSE(w.Document);
+    EXPECT_FALSE(w.Drawing);
+    Drag({10, 10}, {90, 90});
+    w.ActSelect->trigger();
+    Press({50, 50});
+    EXPECT_EQ(w.SelectedObject, nullptr);
+
+    w.ActLine->trigger();
+    w.OpenDocument(QString());
+    ASSERT_TRUE(w.Document);
+    EXPECT_TRUE(dynamic_cast<TLine*>(w.Drawing.get())) << "the active tool draws on the new picture at once";
+}

@@ -1,0 +1,424 @@
+#include "TestSupport.h"
+
+#include "core/Document.h"
+#include "core/Errors.h"
+#include "core/Picture.h"
+#include "imaging/GraphicsConversionsLibrary.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+QString Fixture(const char* name) {
+    return QStringLiteral(TORVANE_FIXTURES "/") + name;
+}
+
+QByteArray FixtureBytes(const char* name) {
+    QFile file(Fixture(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// The blank picture the document hands to the loader.
+Picture Blank() {
+    return Picture(100, 100, pf24bit);
+}
+
+struct Pixel {
+    int x, y;
+    QRgb colour;
+};
+
+struct FixtureCase {
+    const char* file;
+    int width, height;
+    TPixelFormat format;
+    int tolerance; // per channel, for lossy files
+    std::vector<Pixel> pixels;
+};
+
+const QRgb Red = qRgb(255, 0, 0), Lime = qRgb(0, 255, 0), Blue = qRgb(0, 0, 255),
+           White = qRgb(255, 255, 255), Black = qRgb(0, 0, 0), Yellow = qRgb(255, 255, 0);
+// The 8 x 6 fixtures: red, lime / blue, white quarters.
+const std::vector<Pixel> Quarters = {{0, 0, Red}, {7, 0, Lime}, {0, 5, Blue}, {7, 5, White}};
+// The same scaled to 32 x 24.
+const std::vector<Pixel> BigQuarters = {{2, 2, Red}, {29, 2, Lime}, {2, 21, Blue}, {29, 21, White}};
+
+const FixtureCase Cases[] = {
+    {"bmp1-halves.bmp", 16, 6, pf1bit, 0, {{0, 0, Black}, {15, 5, White}}},
+    {"bmp4-quad.bmp", 8, 6, pf4bit, 0, Quarters},
+    {"bmp8-stripes.bmp", 20, 2, pf8bit, 0, {{0, 0, qRgb(0, 255, 0)}, {19, 1, qRgb(228, 27, 95)}}},
+    {"bmp8-rle-stripes.bmp",
+     20,
+     2,
+     pf8bit,
+     0,
+     {{0, 1, qRgb(0, 255, 0)}, {10, 0, qRgb(120, 135, 50)}}},
+    {"bmp16-rgb555-quad.bmp", 8, 6, pf15bit, 0, Quarters},
+    {"bmp16-rgb565-quad.bmp", 8, 6, pf16bit, 0, Quarters},
+    {"bmp24-quad.bmp", 8, 6, pf24bit, 0, Quarters},
+    {"bmp32-quad.bmp", 8, 6, pf32bit, 0, Quarters},
+    // Transparent quarter on the blank white picture.
+    {"gif-transparent-quad.gif", 8, 6, pf24bit, 0, Quarters},
+    {"gif-animated-red-then-blue.gif", 5, 4, pf24bit, 0, {{0, 0, Red}, {4, 3, Red}}},
+    {"ico-red-square-transparent-border.ico",
+     16,
+     16,
+     pf24bit,
+     0,
+     {{0, 0, White}, {8, 8, Red}, {15, 15, White}}},
+    {"jpeg-quad.jpg", 32, 24, pf24bit, 4, BigQuarters},
+    {"jpeg-grey-quad.jpg", 32, 24, pf24bit, 4, {{2, 2, qRgb(54, 54, 54)}, {29, 21, White}}},
+    {"jpeg-cmyk-quad.jpg", 32, 24, pf24bit, 4, BigQuarters},
+    // Rotated 90 degrees clockwise by its EXIF orientation.
+    {"jpeg-exif-righttop-quad.jpg",
+     24,
+     32,
+     pf24bit,
+     4,
+     {{21, 2, Red}, {21, 29, Lime}, {2, 2, Blue}, {2, 29, White}}},
+    // Rectangle, ellipse, triangle and line drawn by a drawing program.
+    {"emf-libreoffice-shapes.emf",
+     60,
+     44,
+     pf24bit,
+     0,
+     {{14, 10, Red}, {44, 12, Blue}, {24, 38, Lime}, {2, 30, White}}},
+    {"wmf-libreoffice-shapes.wmf",
+     60,
+     44,
+     pf24bit,
+     0,
+     {{14, 10, Red}, {44, 12, Blue}, {24, 38, Lime}, {2, 30, White}}},
+    // Written through libEMF's drawing calls, with its own window and viewport.
+    {"emf-libemf-rectangle-ellipse-line-arc.emf",
+     76,
+     57,
+     pf24bit,
+     0,
+     {{15, 15, Red}, {57, 15, Lime}, {20, 38, Blue}, {38, 30, Blue}, {38, 45, White}}},
+    // Dashed yellow rectangle, text, a red-to-blue bitmap and a curve.
+    {"emf-libreoffice-text-bitmap-dashes.emf",
+     75,
+     55,
+     pf24bit,
+     0,
+     {{14, 10, Yellow}, {20, 50, Blue}, {60, 35, White}}},
+    {"wmf-libreoffice-text-bitmap-dashes.wmf",
+     75,
+     55,
+     pf24bit,
+     0,
+     {{14, 10, Yellow}, {20, 50, Blue}, {60, 35, White}}},
+};
+
+class LoadFixture : public ::testing::TestWithParam<FixtureCase> {};
+
+TEST_P(LoadFixture, GivesSizeFormatAndPixels) {
+    const FixtureCase& c = GetParam();
+    Picture target = Blank();
+    LoadPictureFile(Fixture(c.file), target);
+    EXPECT_EQ(target.Width(), c.width);
+    EXPECT_EQ(target.Height(), c.height);
+    EXPECT_EQ(target.PixelFormat(), c.format);
+    EXPECT_EQ(PixelFormatOf(target.Image().format()) == pf8bit,
+              c.format == pf4bit || c.format == pf8bit);
+    for (const Pixel& p : c.pixels) {
+        const QRgb got = target.Image().pixel(p.x, p.y);
+        EXPECT_NEAR(qRed(got), qRed(p.colour), c.tolerance) << p.x << "," << p.y;
+        EXPECT_NEAR(qGreen(got), qGreen(p.colour), c.tolerance) << p.x << "," << p.y;
+        EXPECT_NEAR(qBlue(got), qBlue(p.colour), c.tolerance) << p.x << "," << p.y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, LoadFixture, ::testing::ValuesIn(Cases), [](const auto& info) {
+    QString name = QString::fromLatin1(info.param.file);
+    name.replace(QRegularExpression("[^A-Za-z0-9]"), "_");
+    return name.toStdString();
+});
+
+TEST(PictureFileLoading, FourBitPaletteHoldsSixteenColours) {
+    Picture target = Blank();
+    LoadPictureFile(Fixture("bmp4-quad.bmp"), target);
+    EXPECT_EQ(target.Image().colorCount(), 16);
+}
+
+// A 4 x 2 RLE4 bitmap: an encoded run, an end of line, a literal run, the end.
+TEST(PictureFileLoading, RunLengthFourBitOpens) {
+    QByteArray bmp("BM", 2);
+    auto u32 = [&](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            bmp.append(char((v >> (8 * i)) & 0xFF));
+    };
+    auto u16 = [&](quint16 v) { bmp.append(char(v & 0xFF)).append(char(v >> 8)); };
+    const QByteArray bits("\x04\x12\x00\x00\x00\x04\x34\x56\x00\x00\x00\x01", 12);
+    u32(14 + 40 + 64 + bits.size());
+    u32(0);
+    u32(14 + 40 + 64);
+    u32(40);
+    u32(4);
+    u32(2);
+    u16(1);
+    u16(4);
+    u32(2); // RLE4
+    u32(bits.size());
+    u32(0);
+    u32(0);
+    u32(16);
+    u32(0);
+    for (int i = 0; i < 16; ++i)
+        u32(qRgb(i * 16, 0, 255 - i * 16) & 0xFFFFFF);
+    bmp.append(bits);
+    QTemporaryDir dir;
+    WriteFile(dir.filePath("rle4.bmp"), bmp);
+
+    Picture target = Blank();
+    LoadPictureFile(dir.filePath("rle4.bmp"), target);
+    ASSERT_EQ(target.PixelFormat(), pf4bit);
+    ASSERT_EQ(target.Width(), 4);
+    // The first stored row is the bottom one.
+    EXPECT_EQ(target.Image().pixelIndex(0, 1), 1);
+    EXPECT_EQ(target.Image().pixelIndex(1, 1), 2);
+    EXPECT_EQ(target.Image().pixelIndex(3, 1), 2);
+    EXPECT_EQ(target.Image().pixelIndex(0, 0), 3);
+    EXPECT_EQ(target.Image().pixelIndex(3, 0), 6);
+    EXPECT_EQ(target.Image().pixel(3, 0), qRgb(96, 0, 159));
+}
+
+TEST(PictureFileLoading, KeyIsTheLastThreeCharactersInAnyCase) {
+    QTemporaryDir dir;
+    const QByteArray jpeg = FixtureBytes("jpeg-quad.jpg");
+    for (const char* name : {"photo.jpg", "photo.JPG", "photo.Jpg"}) {
+        WriteFile(dir.filePath(name), jpeg);
+        Picture target = Blank();
+        LoadPictureFile(dir.filePath(name), target);
+        EXPECT_EQ(target.Width(), 32) << name;
+    }
+    WriteFile(dir.filePath("scanbmp"), FixtureBytes("bmp8-stripes.bmp"));
+    Picture target = Blank();
+    LoadPictureFile(dir.filePath("scanbmp"), target);
+    EXPECT_EQ(target.PixelFormat(), pf8bit);
+}
+
+TEST(PictureFileLoading, UnknownKeyIsAnAssertionAndReadsNothing) {
+    QTemporaryDir dir;
+    WriteFile(dir.filePath("photo.jpeg"), FixtureBytes("jpeg-quad.jpg"));
+    Picture target = Blank();
+    try {
+        LoadPictureFile(dir.filePath("photo.jpeg"), target);
+        FAIL() << "no error";
+    } catch (const EAssertionFailed& e) {
+        EXPECT_TRUE(e.Message().startsWith("Assertion failure")) << e.what();
+        EXPECT_TRUE(e.Message().contains("GraphicsConversionsLibrary")) << e.what();
+        EXPECT_TRUE(e.Message().contains(QRegularExpression("line \\d+"))) << e.what();
+    }
+    EXPECT_EQ(target.Width(), 100);
+}
+
+TEST(PictureFileLoading, MissingFileAndDicomChangeNothing) {
+    QTemporaryDir dir;
+    WriteFile(dir.filePath("scan.dcm"), QByteArray("DICM not decoded"));
+    for (const QString& name : {QString(), dir.filePath("absent.bmp"), dir.filePath("absent.xyz"),
+                                dir.filePath("scan.dcm")}) {
+        Picture target = Blank();
+        target.ScanLine(0)[0] = 7;
+        EXPECT_NO_THROW(LoadPictureFile(name, target)) << name.toStdString();
+        EXPECT_EQ(target.Width(), 100);
+        EXPECT_EQ(target.PixelFormat(), pf24bit);
+        EXPECT_EQ(target.ScanLine(0)[0], 7);
+    }
+}
+
+// Resizing keeps the target's top-left; what the picture leaves transparent or
+// undrawn keeps what lies beneath.
+TEST(PictureFileLoading, TransparentPixelsKeepTheTargetBeneath) {
+    for (const char* file :
+         {"gif-transparent-quad.gif", "wmf-libreoffice-shapes.wmf", "emf-libreoffice-shapes.emf"}) {
+        Picture target(100, 100, pf24bit);
+        target.GetCanvas().Brush.SetColor(0x00000000);
+        target.GetCanvas().FillRect(QRect(0, 0, 100, 100));
+        LoadPictureFile(Fixture(file), target);
+        const bool gif = QString(file).endsWith("gif");
+        EXPECT_EQ(target.Image().pixel(gif ? QPoint(7, 5) : QPoint(2, 30)), Black) << file;
+        EXPECT_EQ(target.Image().pixel(gif ? QPoint(0, 0) : QPoint(14, 10)), Red) << file;
+    }
+}
+
+TEST(PictureFileLoading, DocumentOpensThroughTheLoader) {
+    FakeSurface surface;
+    TVectorGraph document(&surface, Fixture("bmp24-quad.bmp"), LoadPictureFile);
+    EXPECT_EQ(document.BasePicture.Width(), 8);
+    EXPECT_EQ(document.Compose().Width(), 8);
+    QTemporaryDir dir;
+    WriteFile(dir.filePath("photo.jpeg"), FixtureBytes("jpeg-quad.jpg"));
+    EXPECT_THROW(TVectorGraph(&surface, dir.filePath("photo.jpeg"), LoadPictureFile),
+                 EAssertionFailed);
+}
+
+// A BMP header claiming 100000 x 2 pixels, nothing behind it.
+QByteArray HugeBmp() {
+    QByteArray bmp = FixtureBytes("bmp24-quad.bmp");
+    const quint32 width = 100000;
+    for (int i = 0; i < 4; ++i)
+        bmp[18 + i] = char((width >> (8 * i)) & 0xFF);
+    return bmp;
+}
+
+// The JPEG's frame header set to 65000 x 65000.
+QByteArray HugeJpeg() {
+    QByteArray jpeg = FixtureBytes("jpeg-quad.jpg");
+    const qsizetype sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    EXPECT_GT(sof, 0);
+    for (int at : {5, 7}) {
+        jpeg[sof + at] = char(0xFD);
+        jpeg[sof + at + 1] = char(0xE8);
+    }
+    return jpeg;
+}
+
+// The GIF's logical screen and frame set to 65535 x 65535.
+QByteArray HugeGif() {
+    QByteArray gif = FixtureBytes("gif-animated-red-then-blue.gif");
+    for (int at : {6, 7, 8, 9})
+        gif[at] = char(0xFF);
+    return gif;
+}
+
+struct BadFile {
+    const char* name;
+    QByteArray bytes;
+    const char* reason; // a part of the message
+};
+
+TEST(PictureFileLoading, BadFilesAreErrorsNamingFileAndReason) {
+    const QByteArray bmp = FixtureBytes("bmp24-quad.bmp");
+    const QByteArray jpeg = FixtureBytes("jpeg-quad.jpg");
+    const QByteArray emf = FixtureBytes("emf-libreoffice-shapes.emf");
+    const QByteArray wmf = FixtureBytes("wmf-libreoffice-shapes.wmf");
+    const BadFile cases[] = {
+        {"empty.bmp", QByteArray(), "文件是空的"},
+        {"empty.jpg", QByteArray(), "文件是空的"},
+        {"text.bmp", QByteArray("hello"), "不是有效的 BMP 文件"},
+        {"cut.bmp", bmp.left(60), "文件不完整"},
+        {"cut-pixels.bmp", bmp.left(bmp.size() - 30), "文件不完整"},
+        {"huge.bmp", HugeBmp(), "超出限制"},
+        {"text.jpg", QByteArray("hello"), "JPEG"},
+        {"cut.jpg", jpeg.left(jpeg.size() / 2), "文件不完整"},
+        {"huge.jpg", HugeJpeg(), "超出限制"},
+        {"huge.gif", HugeGif(), "超出限制"},
+        {"text.gif", QByteArray("hello"), "GIF"},
+        {"text.emf", QByteArray("hello"), "不是有效的 EMF 文件"},
+        {"cut.emf", emf.left(emf.size() / 2), "文件不完整"},
+        {"text.wmf", QByteArray("hello"), "不是有效的 WMF 文件"},
+        {"cut.wmf", wmf.left(wmf.size() / 2), "文件不完整"},
+    };
+    QTemporaryDir dir;
+    for (const BadFile& c : cases) {
+        const QString path = dir.filePath(c.name);
+        WriteFile(path, c.bytes);
+        Picture target = Blank();
+        try {
+            LoadPictureFile(path, target);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const EError& e) {
+            EXPECT_TRUE(dynamic_cast<const EInvalidGraphic*>(&e) ||
+                        dynamic_cast<const EInOutError*>(&e))
+                << c.name;
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("无法打开图片文件 %1：").arg(path)))
+                << c.name << ": " << e.what();
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.reason)))
+                << c.name << ": " << e.what();
+        }
+    }
+}
+
+TEST(PictureFileLoading, FolderIsAnError) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.bmp"));
+    Picture target = Blank();
+    try {
+        LoadPictureFile(dir.filePath("folder.bmp"), target);
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_TRUE(e.Message().contains("这是一个文件夹")) << e.what();
+    }
+}
+
+TEST(PictureFileLoading, UnreadableFileIsAnError) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    QTemporaryDir dir;
+    Picture target = Blank();
+    const QString locked = dir.filePath("locked.bmp");
+    WriteFile(locked, FixtureBytes("bmp24-quad.bmp"));
+    QFile::setPermissions(locked, QFileDevice::WriteOwner);
+    try {
+        LoadPictureFile(locked, target);
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_TRUE(e.Message().contains("没有读取权限")) << e.what();
+    }
+}
+
+TEST(PictureFileLoading, DamagedIconIsIgnored) {
+    QTemporaryDir dir;
+    const QByteArray icon = FixtureBytes("ico-red-square-transparent-border.ico");
+    WriteFile(dir.filePath("cut.ico"), icon.left(30));
+    WriteFile(dir.filePath("empty.ico"), QByteArray());
+    for (const char* name : {"cut.ico", "empty.ico"}) {
+        Picture target = Blank();
+        EXPECT_NO_THROW(LoadPictureFile(dir.filePath(name), target)) << name;
+        EXPECT_EQ(target.Width(), 100) << name;
+    }
+}
+
+// Every fixture cut short and with bytes changed gives a picture or an error.
+TEST(PictureFileLoading, DamagedFixturesGiveAPictureOrAnError) {
+    QTemporaryDir dir;
+    QRandomGenerator random(20240611);
+    int errors = 0;
+    int pictures = 0;
+    for (const FixtureCase& c : Cases) {
+        const QByteArray original = FixtureBytes(c.file);
+        const QString suffix = QString::fromLatin1(c.file).right(4);
+        std::vector<QByteArray> variants;
+        for (int i = 1; i <= 12; ++i)
+            variants.push_back(original.left(original.size() * i / 13));
+        for (int i = 0; i < 40; ++i) {
+            QByteArray changed = original;
+            const int flips = 1 + random.bounded(6);
+            for (int f = 0; f < flips; ++f)
+                changed[random.bounded(changed.size())] = char(random.bounded(256));
+            variants.push_back(changed);
+        }
+        for (std::size_t i = 0; i < variants.size(); ++i) {
+            const QString path = dir.filePath(QStringLiteral("v%1%2").arg(i).arg(suffix));
+            WriteFile(path, variants[i]);
+            Picture target = Blank();
+            try {
+                LoadPictureFile(path, target);
+                ++pictures;
+                EXPECT_FALSE(target.Empty()) << c.file << " variant " << i;
+            } catch (const EError&) {
+                ++errors;
+            }
+        }
+    }
+    EXPECT_GT(errors, 0);
+    EXPECT_GT(pictures, 0);
+}
+
+} // namespace
