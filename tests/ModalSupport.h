@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QTimer>
 #include <functional>
 
@@ -16,4 +18,12 @@ template <typename Window> void WhenModal(std::function<void(Window*)> action) {
         }
     });
     timer->start(5);
+}
+
+// Types a name into a file dialog and accepts it, as a user would.
+inline void TypeAndAccept(QFileDialog* dialog, const QString& name) {
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (edit)
+        edit->setText(name);
+    static_cast<QDialog*>(dialog)->accept(); // as the accept button does
 }

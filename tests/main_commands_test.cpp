@@ -1,5 +1,6 @@
 #include "FakeEntries.h"
 #include "MainWindowFixture.h"
+#include "ModalSupport.h"
 
 #include "core/Settings.h"
 #include "ui/Pseudo.h"
@@ -14,16 +15,6 @@ namespace {
 using Commands = MainWindowFixture;
 
 const std::array<int, 3> kWhiteSurface{255, 255, 255};
-
-// Answers the next modal dialog of the given type once it is shown.
-template <typename Dialog>
-void WhenShown(std::function<void(Dialog&)> answer) {
-    QTimer::singleShot(0, [answer] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        answer(*dialog);
-    });
-}
 
 } // namespace
 
@@ -116,21 +107,21 @@ TEST_F(Commands, SaveWritesTheComposedPictureOverTheOpenedFile) {
 TEST_F(Commands, PseudoColourCancelChangesNothingAndConfirmReplacesTheTint) {
     TFrmMain& w = OpenPicture();
     w.Document->TintRed = 40;
-    WhenShown<TFrmPseudo>([](TFrmPseudo& dialog) {
-        dialog.sRed->setValue(0);
-        dialog.Button1->click();
+    WhenModal<TFrmPseudo>([](TFrmPseudo* dialog) {
+        dialog->sRed->setValue(0);
+        dialog->Button1->click();
     });
     w.ActPseudo->trigger();
     EXPECT_EQ(w.Document->TintRed, 40);
     EXPECT_FALSE(QFile::exists(SettingsFileName()));
 
-    WhenShown<TFrmPseudo>([](TFrmPseudo& dialog) { dialog.Button2->click(); });
+    WhenModal<TFrmPseudo>([](TFrmPseudo* dialog) { dialog->Button2->click(); });
     w.ActPseudo->trigger();
     EXPECT_EQ(w.Document->TintRed, 0) << "unmoved bars confirm a neutral tint";
 
-    WhenShown<TFrmPseudo>([](TFrmPseudo& dialog) {
-        dialog.sRed->setValue(255 - 100);
-        dialog.Button2->click();
+    WhenModal<TFrmPseudo>([](TFrmPseudo* dialog) {
+        dialog->sRed->setValue(255 - 100);
+        dialog->Button2->click();
     });
     w.ActPseudo->trigger();
     EXPECT_EQ(w.Document->TintRed, -100);
@@ -159,4 +150,37 @@ TEST_F(Commands, RotationTurnsTheSurfaceAndUndoTurnsItBack) {
     for (int i = 0; i < w.ListBox1->count(); ++i)
         listed << w.ListBox1->item(i)->text();
     EXPECT_EQ(listed, QStringList{QStringLiteral("直线")} + captions);
+}
+
+TEST_F(Commands, OpenReplacesTheDocumentWithTheChosenPicture) {
+    TFrmMain& w = OpenWindow([](const QString& name, Picture& target) {
+        target = Picture(name.endsWith(QLatin1String("wide.bmp")) ? 320 : 100, 50);
+    });
+    const QString wide = folder.filePath(QStringLiteral("wide.bmp"));
+    QFile(wide).open(QIODevice::WriteOnly);
+    w.Document->TintRed = 20;
+    WhenModal<QFileDialog>([wide](QFileDialog* dialog) { TypeAndAccept(dialog, wide); });
+    w.ActOpen->trigger();
+    EXPECT_EQ(w.FileName, wide);
+    EXPECT_EQ(Surface()->size(), QSize(320, 50));
+    EXPECT_EQ(w.Document->TintRed, 0) << "nothing of the old document is kept";
+
+    WhenModal<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
+    w.ActOpen->trigger();
+    EXPECT_EQ(w.FileName, wide) << "a cancelled open changes nothing";
+}
+
+TEST_F(Commands, SaveAsWritesOneBmpAtTheCurrentZoom) {
+    TFrmMain& w = OpenPicture();
+    w.ActZoomIn->trigger();
+    for (const char* typed : {"result.bmp", "other"}) {
+        WhenModal<QFileDialog>([this, typed](QFileDialog* dialog) {
+            TypeAndAccept(dialog, folder.filePath(QString::fromLatin1(typed)));
+        });
+        w.ActSaveAs->trigger();
+    }
+    EXPECT_EQ(QImage(folder.filePath(QStringLiteral("result.bmp"))).size(), QSize(800, 600));
+    EXPECT_EQ(QImage(folder.filePath(QStringLiteral("other.bmp"))).size(), QSize(800, 600));
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("result.bmp.bmp"))));
+    EXPECT_EQ(w.FileName, pictureFile) << "a later save still writes to the opened file";
 }

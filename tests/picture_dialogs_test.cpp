@@ -265,13 +265,6 @@ TEST_F(PictureDialogsTest, OpenDialogListsPicturesAnyCaseAndPreviewsTheOneClicke
 // Types a name into the dialog's name field, as a user does, and confirms it.
 // (selectFile leaves a focused name field alone, so a dialog shown again would
 // keep its earlier name.)
-void TypeAndAccept(QFileDialog* dialog, const QString& name) {
-    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    ASSERT_NE(edit, nullptr);
-    edit->setText(name);
-    static_cast<QDialog*>(dialog)->accept(); // as the accept button does
-}
-
 TEST_F(PictureDialogsTest, PromptOpenPictureGivesTheChosenFileOrNothing) {
     const QString gem = SavePicture(QStringLiteral("gem.jpg"), 20, 20);
     WhenModal<QFileDialog>([gem](QFileDialog* dialog) { TypeAndAccept(dialog, gem); });

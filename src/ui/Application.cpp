@@ -7,6 +7,9 @@
 #include "ui/Pseudo.h"
 
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QMessageBox>
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -40,6 +43,11 @@ int RunTorvane(int argc, char* argv[]) {
     TApplication app(argc, argv);
     InstallFontSubstitutes();
     InstallTintDialog();
+    // Qt's own dialog texts (file dialog columns, context menus) in Chinese.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTexts);
     app.setFont(QFont(QStringLiteral("MS Sans Serif"), 9));
     Platform::SetHintWindowFactory([] { return std::make_unique<TMeasureHintWindow>(); });
     TFrmMain window(LoadPictureFile);

@@ -110,7 +110,9 @@ public slots:
     void ActZoomInExecute();
     void ActZoomOutExecute();
     void ActZoomFactExecute();
+    void ActOpenExecute();
     void ActSaveExecute();
+    void ActSaveAsExecute();
     void ActCloseExecute();
     void ActPseudoExecute();
     void ActRotate90Execute();

@@ -5,6 +5,7 @@
 #include "imaging/Filters.h"
 #include "imaging/Transforms.h"
 #include "ui/DrawingSurface.h"
+#include "ui/PictureDialogs.h"
 #include "ui/Pseudo.h"
 
 #include <QAction>
@@ -17,7 +18,9 @@ void TFrmMain::ConnectCommands() {
     connect(ActZoomIn, &QAction::triggered, this, &TFrmMain::ActZoomInExecute);
     connect(ActZoomOut, &QAction::triggered, this, &TFrmMain::ActZoomOutExecute);
     connect(ActZoomFact, &QAction::triggered, this, &TFrmMain::ActZoomFactExecute);
+    connect(ActOpen, &QAction::triggered, this, &TFrmMain::ActOpenExecute);
     connect(ActSave, &QAction::triggered, this, &TFrmMain::ActSaveExecute);
+    connect(ActSaveAs, &QAction::triggered, this, &TFrmMain::ActSaveAsExecute);
     connect(ActClose, &QAction::triggered, this, &TFrmMain::ActCloseExecute);
     connect(ActPseudo, &QAction::triggered, this, &TFrmMain::ActPseudoExecute);
     connect(ActRotate90, &QAction::triggered, this, &TFrmMain::ActRotate90Execute);
@@ -87,6 +90,20 @@ void TFrmMain::ActZoomOutExecute() {
 }
 
 void TFrmMain::ActZoomFactExecute() { Zoom(1.0); }
+
+void TFrmMain::ActOpenExecute() {
+    const QString chosen = PromptOpenPicture(this);
+    if (!chosen.isEmpty())
+        OpenDocument(chosen);
+}
+
+void TFrmMain::ActSaveAsExecute() {
+    if (!Document)
+        return;
+    const QString chosen = PromptSaveBitmap(this);
+    if (!chosen.isEmpty())
+        Document->SaveAsBitmap(chosen);
+}
 
 void TFrmMain::ActSaveExecute() {
     if (Document)
