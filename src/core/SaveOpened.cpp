@@ -2,13 +2,14 @@
 
 #include "core/Document.h"
 #include "core/Errors.h"
+#include "core/FileNames.h"
 
 #include <QFileInfo>
 
 void SaveOverOpenedFile(TVectorGraph& document, const QString& fileName) {
     if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
         return;
-    const QString key = fileName.right(3).toUpper();
+    const QString key = ExtensionKey(fileName);
     if (key == QLatin1String("JPG"))
         document.SaveAsJpeg(fileName);
     else if (key == QLatin1String("BMP"))

@@ -2,6 +2,7 @@
 
 #include "core/Canvas.h"
 #include "core/Errors.h"
+#include "core/FileNames.h"
 #include "imaging/BmpReader.h"
 #include "imaging/JpegReader.h"
 #include "imaging/MetafileReader.h"
@@ -12,15 +13,6 @@
 #include <new>
 
 namespace {
-
-// The last three characters, with ASCII letters in upper case.
-QString ExtensionKey(const QString& fileName) {
-    QString key = fileName.right(3);
-    for (QChar& c : key)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
-    return key;
-}
 
 // Resize keeping the top-left (new area white) and go to 24 bits.
 void PrepareTarget(QSize size, Picture& target) {
