@@ -3,6 +3,7 @@
 #include "core/Canvas.h"
 #include "core/Picture.h"
 #include "core/Platform.h"
+#include "core/Transact.h"
 
 #include <QImage>
 #include <array>
@@ -36,4 +37,18 @@ inline Picture RandomPicture(int width, int height, unsigned seed) {
         for (int x = 0; x < 3 * width; ++x)
             picture.ScanLine(y)[x] = static_cast<uchar>(random());
     return picture;
+}
+
+// The picture converted to another pixel format.
+inline Picture InFormat(Picture picture, TPixelFormat format) {
+    picture.SetPixelFormat(format);
+    return picture;
+}
+
+// The result an operation computes from the source, as the document has it computed.
+template <typename Operation>
+Picture Apply(const Picture& source) {
+    Operation operation(nullptr, nullptr);
+    operation.ComputeResult(source);
+    return operation.ResultPicture;
 }

@@ -16,24 +16,6 @@ Picture Uniform(int w, int h, uchar value) {
     return p;
 }
 
-Picture Random8Bit(int w, int h, unsigned seed) {
-    Picture p = RandomPicture(w, h, seed);
-    p.SetPixelFormat(pf8bit);
-    return p;
-}
-
-template <typename Operation>
-Picture Apply(const Picture& source) {
-    Operation operation(nullptr, nullptr);
-    operation.ComputeResult(source);
-    return operation.ResultPicture;
-}
-
-Picture Converted(Picture p) {
-    p.SetPixelFormat(pf24bit);
-    return p;
-}
-
 } // namespace
 
 // One pixel of a 7 x 7 picture differs in its blue byte only; the expected
@@ -82,8 +64,8 @@ TEST(Filters, UniformPictureIsUnchanged) {
 }
 
 TEST(Filters, BorderKeepsTheConvertedPixels) {
-    const Picture source = Random8Bit(9, 6, 1);
-    const Picture converted = Converted(source);
+    const Picture source = InFormat(RandomPicture(9, 6, 1), pf8bit);
+    const Picture converted = InFormat(source, pf24bit);
     for (const Picture& result : {Apply<TAcute>(source), Apply<TNoAcute>(source)}) {
         ASSERT_EQ(result.PixelFormat(), pf24bit);
         ASSERT_EQ(result.Width(), 9);
@@ -104,8 +86,8 @@ TEST(Filters, BorderKeepsTheConvertedPixels) {
 TEST(Filters, NarrowPicturesOnlyConvert) {
     for (QSize size : {QSize(1, 1), QSize(1, 5), QSize(2, 5), QSize(5, 1), QSize(5, 2), QSize(2, 2)}) {
         SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
-        const Picture source = Random8Bit(size.width(), size.height(), 2);
-        const Picture converted = Converted(source);
+        const Picture source = InFormat(RandomPicture(size.width(), size.height(), 2), pf8bit);
+        const Picture converted = InFormat(source, pf24bit);
         EXPECT_EQ(Apply<TAcute>(source).Image(), converted.Image());
         EXPECT_EQ(Apply<TNoAcute>(source).Image(), converted.Image());
     }

@@ -24,18 +24,6 @@ Picture Numbered(int w, int h) {
     return p;
 }
 
-Picture InFormat(Picture p, TPixelFormat format) {
-    p.SetPixelFormat(format);
-    return p;
-}
-
-template <typename Operation>
-Picture Apply(const Picture& source) {
-    Operation operation(nullptr, nullptr);
-    operation.ComputeResult(source);
-    return operation.ResultPicture;
-}
-
 // Every result pixel has the colour of the source pixel the mapping names.
 void ExpectMapping(const Picture& result, const Picture& source,
                    const std::function<QPoint(int x, int y)>& sourceOf) {
