@@ -1,6 +1,7 @@
 #include "imaging/ExifOrientation.h"
 
-#include "core/Errors.h"
+#include "core/Picture.h"
+#include "imaging/Transforms.h"
 
 #include <cstring>
 
@@ -46,47 +47,17 @@ int ExifOrientation(const uchar* payload, qsizetype size) {
 QImage Upright(const QImage& image, int orientation) {
     if (orientation <= 1 || orientation > 8)
         return image;
-    const int w = image.width();
-    const int h = image.height();
-    const bool swaps = orientation >= 5;
-    QImage result(swaps ? h : w, swaps ? w : h, QImage::Format_BGR888);
-    if (result.isNull())
-        throw EOutOfResources();
-    for (int dy = 0; dy < result.height(); ++dy) {
-        uchar* out = result.scanLine(dy);
-        for (int dx = 0; dx < result.width(); ++dx) {
-            int sx = dx;
-            int sy = dy;
-            switch (orientation) {
-            case 2:
-                sx = w - 1 - dx;
-                break;
-            case 3:
-                sx = w - 1 - dx;
-                sy = h - 1 - dy;
-                break;
-            case 4:
-                sy = h - 1 - dy;
-                break;
-            case 5:
-                sx = dy;
-                sy = dx;
-                break;
-            case 6:
-                sx = dy;
-                sy = h - 1 - dx;
-                break;
-            case 7:
-                sx = w - 1 - dy;
-                sy = h - 1 - dx;
-                break;
-            case 8:
-                sx = w - 1 - dy;
-                sy = dx;
-                break;
-            }
-            std::memcpy(out + 3 * dx, image.constScanLine(sy) + 3 * sx, 3);
-        }
-    }
-    return result;
+    // Each orientation is a quarter turn, a mirror, or a turn and a mirror: the
+    // picture operations' own routines do the work.
+    Picture picture;
+    picture.SetImage(image, pf24bit);
+    if (orientation >= 5 && orientation <= 7)
+        TRotate(nullptr, nullptr).Paint(picture);
+    if (orientation == 8)
+        TRotate270(nullptr, nullptr).Paint(picture);
+    if (orientation == 2 || orientation == 3 || orientation == 5)
+        TImageFlipV(nullptr, nullptr).Paint(picture); // left and right exchange places
+    if (orientation == 3 || orientation == 4 || orientation == 7)
+        TImageFlipH(nullptr, nullptr).Paint(picture); // top and bottom exchange places
+    return picture.Image();
 }
