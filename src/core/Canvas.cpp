@@ -48,44 +48,6 @@ QColor PenColour(const TPen& pen) {
     return ToQColor(pen.Color);
 }
 
-Qt::PenStyle QtPenStyle(TPenStyle style) {
-    switch (style) {
-    case psDash:
-        return Qt::DashLine;
-    case psDot:
-        return Qt::DotLine;
-    case psDashDot:
-        return Qt::DashDotLine;
-    case psDashDotDot:
-        return Qt::DashDotDotLine;
-    case psClear:
-        return Qt::NoPen;
-    default:
-        return Qt::SolidLine;
-    }
-}
-
-Qt::BrushStyle QtBrushStyle(TBrushStyle style) {
-    switch (style) {
-    case bsSolid:
-        return Qt::SolidPattern;
-    case bsHorizontal:
-        return Qt::HorPattern;
-    case bsVertical:
-        return Qt::VerPattern;
-    case bsFDiagonal:
-        return Qt::FDiagPattern;
-    case bsBDiagonal:
-        return Qt::BDiagPattern;
-    case bsCross:
-        return Qt::CrossPattern;
-    case bsDiagCross:
-        return Qt::DiagCrossPattern;
-    default:
-        return Qt::NoBrush;
-    }
-}
-
 // The angle of the ray from the centre of the box toward a point, in Qt's
 // sixteenths of a degree, counter-clockwise from three o'clock.
 int RayAngle(const QRectF& box, int x, int y) {

@@ -17,6 +17,10 @@ enum TFontPitch { fpDefault, fpVariable, fpFixed };
 enum TFontStyle { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 using TFontStyles = int;
 
+// The Qt styles that draw the platform's pen and brush styles.
+Qt::PenStyle QtPenStyle(TPenStyle style);
+Qt::BrushStyle QtBrushStyle(TBrushStyle style);
+
 struct TPen {
     TColor Color = clBlack;
     int Width = 1;

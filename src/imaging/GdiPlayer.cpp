@@ -1,6 +1,7 @@
 #include "imaging/GdiPlayer.h"
 
 #include "core/Errors.h"
+#include "core/Styles.h"
 
 #include <QFontMetricsF>
 #include <QStringDecoder>
@@ -72,10 +73,7 @@ GdiObject MakePen(quint32 style, double width, QColor colour) {
     }
     const bool geometric = style & 0x10000;
     QPen pen(colour, !geometric && width <= 1 ? 0 : width);
-    static const Qt::PenStyle lines[] = {Qt::SolidLine,   Qt::DashLine,       Qt::DotLine,
-                                         Qt::DashDotLine, Qt::DashDotDotLine, Qt::NoPen,
-                                         Qt::SolidLine};
-    pen.setStyle(line < 7 ? lines[line] : Qt::SolidLine);
+    pen.setStyle(line <= psInsideFrame ? QtPenStyle(TPenStyle(line)) : Qt::SolidLine);
     switch (style & 0x0F00) {
     case 0x0100:
         pen.setCapStyle(Qt::SquareCap);
@@ -108,10 +106,10 @@ GdiObject MakeBrush(quint32 style, QColor colour, quint32 hatch) {
     if (style == 1) {
         object.brush = QBrush(Qt::NoBrush);
     } else if (style == 2) {
-        static const Qt::BrushStyle hatches[] = {Qt::HorPattern,   Qt::VerPattern,
-                                                 Qt::FDiagPattern, Qt::BDiagPattern,
-                                                 Qt::CrossPattern, Qt::DiagCrossPattern};
-        object.brush = QBrush(colour, hatch < 6 ? hatches[hatch] : Qt::SolidPattern);
+        // The six hatches come in the order of the hatched brush styles.
+        object.brush = QBrush(colour, hatch <= bsDiagCross - bsHorizontal
+                                          ? QtBrushStyle(TBrushStyle(bsHorizontal + hatch))
+                                          : Qt::SolidPattern);
     } else {
         object.brush = QBrush(colour);
     }
