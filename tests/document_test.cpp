@@ -256,6 +256,25 @@ TEST(Document, SetScaleSplitsAtTheFirstColon) {
     EXPECT_THROW(document->SetScale(QStringLiteral("inf:1")), EConvertError);
 }
 
+TEST(Document, ScaleRatioCheckAcceptsWhatSetScaleConverts) {
+    struct Case {
+        const char* text;
+        bool accepted;
+    };
+    for (const Case c : {Case{"2:1", true}, Case{"0.5:3", true}, Case{" 3 : 4 ", true}, Case{"1e2:1", true},
+                         Case{"1", false}, Case{":", false}, Case{"", false}, Case{"0:1", false},
+                         Case{"1:0", false}, Case{"-1:2", false}, Case{"1:-2", false}, Case{"x:y", false},
+                         Case{"1:2:3", false}, Case{"inf:1", false}, Case{"1:nan", false},
+                         Case{"1e999:1", false}, Case{"1:1e-999", false}, Case{"1,5:1", false}}) {
+        EXPECT_EQ(IsScaleRatio(QString::fromLatin1(c.text)), c.accepted) << c.text;
+        if (c.accepted) {
+            auto document = Blank();
+            EXPECT_NO_THROW(document->SetScale(QString::fromLatin1(c.text))) << c.text;
+            EXPECT_GT(document->ScaleNumerator / document->ScaleDenominator, 0) << c.text;
+        }
+    }
+}
+
 TEST(Document, ScaleConversionAtNinetySixPixelsPerInch) {
     struct Case {
         const char* ratio;

@@ -2,9 +2,12 @@
 
 #include "core/Errors.h"
 #include "imaging/GraphicsConversionsLibrary.h"
+#include "ui/FontDialog.h"
 #include "ui/Main.h"
 #include "ui/MeasureHintWindow.h"
+#include "ui/PenSet.h"
 #include "ui/Pseudo.h"
+#include "ui/RulerSet.h"
 
 #include <QFont>
 #include <QLibraryInfo>
@@ -43,6 +46,9 @@ int RunTorvane(int argc, char* argv[]) {
     TApplication app(argc, argv);
     InstallFontSubstitutes();
     InstallTintDialog();
+    InstallPenDialog();
+    InstallFontDialog();
+    InstallRulerDialog();
     // Qt's own dialog texts (file dialog columns, context menus) in Chinese.
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
