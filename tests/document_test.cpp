@@ -225,14 +225,19 @@ TEST(Document, FindEntryAtPicksTheNewestOverlappingEntry) {
     EXPECT_EQ(document->EntryListText(), QStringLiteral("方块\r\n方块\r\n变暗\r\n"));
 }
 
-TEST(Document, ScaleBarIsPickedFirstEvenWhenHidden) {
+TEST(Document, ScaleBarIsPickedFirstWhileShownAndNeverWhileHidden) {
     auto document = Blank();
-    document->AddEntry(std::make_unique<FakeBox>(document.get(), QRect(0, 0, 50, 50)));
+    auto box = std::make_unique<FakeBox>(document.get(), QRect(0, 0, 50, 50));
+    TGraphics* boxEntry = box.get();
+    document->AddEntry(std::move(box));
     auto bar = std::make_unique<FakeBox>(document.get(), QRect(0, 0, 10, 10));
     TGraphics* barEntry = bar.get();
     document->SetScaleBar(std::move(bar));
-    document->ShowScaleBar = false;
+    document->ShowScaleBar = true;
     EXPECT_EQ(document->FindEntryAt(QPoint(5, 5)), barEntry);
+    document->ShowScaleBar = false;
+    EXPECT_EQ(document->FindEntryAt(QPoint(5, 5)), boxEntry);
+    EXPECT_EQ(document->FindEntryAt(QPoint(60, 5)), nullptr);
 }
 
 TEST(Document, SetScaleSplitsAtTheFirstColon) {

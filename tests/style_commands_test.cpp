@@ -1,3 +1,4 @@
+#include "FakeEntries.h"
 #include "MainWindowFixture.h"
 #include "ModalSupport.h"
 
@@ -293,6 +294,26 @@ TEST_F(StyleCommands, CancellingTheScaleDialogStillSwitchesToTheSelectionTool) {
     EXPECT_TRUE(w.ActSelect->isChecked());
     EXPECT_EQ(w.Document->ScaleText, QStringLiteral("1:1"));
     EXPECT_FALSE(QFile::exists(SettingsFileName()));
+}
+
+TEST_F(StyleCommands, HidingTheSelectedScaleBarUnselectsIt) {
+    TFrmMain& w = OpenPicture();
+    auto bar = std::make_unique<FakeBox>(w.Document.get(), QRect(0, 280, 70, 10));
+    TGraphics* barEntry = bar.get();
+    w.Document->SetScaleBar(std::move(bar));
+    w.Document->ShowScaleBar = true;
+    Press(QPoint(5, 285));
+    Release(QPoint(5, 285));
+    ASSERT_EQ(w.SelectedObject, barEntry);
+    ScriptedDialog<TScaleChoice> dialog(TScaleChoice{QStringLiteral("1:1"), false});
+    w.ActRulerSet->trigger();
+    EXPECT_EQ(w.SelectedObject, nullptr);
+    EXPECT_FALSE(barEntry->Selected);
+    EXPECT_EQ(w.ValueListEditor->rowCount(), 0);
+    ScriptedDialog<TPenChoice> pen(TPenChoice{6, clBlue});
+    w.ActPen->trigger();
+    EXPECT_EQ(barEntry->Pen.Width, 1) << "the hidden bar no longer takes the pen";
+    EXPECT_EQ(Stored("Set", "Pen"), QStringLiteral("6"));
 }
 
 TEST_F(StyleCommands, AFailedSettingsWriteEndsTheCommandAndKeepsWhatWasApplied) {

@@ -121,7 +121,8 @@ void TVectorGraph::DeleteSelected() {
 }
 
 TGraphics* TVectorGraph::FindEntryAt(const QPoint& point) {
-    if (scaleBar_ && scaleBar_->HitTest(point))
+    // A hidden bar is not there to be picked: Delete would act on nothing visible.
+    if (scaleBar_ && ShowScaleBar && scaleBar_->HitTest(point))
         return scaleBar_.get();
     for (auto it = History.rbegin(); it != History.rend(); ++it)
         if ((*it)->HitTest(point))

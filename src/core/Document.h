@@ -58,7 +58,7 @@ public:
     double LengthInCm(double pixels) const;
     double AreaInSquareCm(double squarePixels) const;
 
-    // The scale bar is drawn after every entry when shown, and picked first.
+    // The scale bar is drawn after every entry when shown, and then picked first.
     void SetScaleBar(std::unique_ptr<TGraphics> bar);
     TGraphics* ScaleBar() const { return scaleBar_.get(); }
 

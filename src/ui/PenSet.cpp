@@ -26,7 +26,8 @@ public:
 } // namespace
 
 TFrmPenSet::TFrmPenSet(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                         Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setWindowTitle(QStringLiteral("画笔属性设置"));
     setFixedSize(212, 126);
 

@@ -28,7 +28,8 @@ public:
 } // namespace
 
 TFrmRulerSet::TFrmRulerSet(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                         Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setWindowTitle(QStringLiteral("输入图像比例尺"));
     setFixedSize(217, 129);
 

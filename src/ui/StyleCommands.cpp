@@ -51,6 +51,11 @@ void TFrmMain::ActRulerSetExecute() {
     if (chosen) {
         Document->SetScale(chosen->Ratio);
         Document->ShowScaleBar = chosen->ShowScaleBar;
+        // A hidden bar cannot be picked, so it does not stay picked either.
+        if (!Document->ShowScaleBar && SelectedObject && SelectedObject == Document->ScaleBar()) {
+            UnselectCurrent();
+            SelectedObject = nullptr;
+        }
         if (SelectedObject)
             ShowProperties(SelectedObject->GetInfo());
         PaintBoxPaint();
