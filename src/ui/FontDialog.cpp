@@ -36,6 +36,7 @@ TFontDialog::TFontDialog(QWidget* owner) : QDialog(owner) {
     Fonts = new QFontDialog(this);
     Fonts->setWindowFlags(Qt::Widget);
     Fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    Fonts->setSizeGripEnabled(false);
 
     ColorLabel = new QLabel(QStringLiteral("颜色："), this);
     ColorBox = new TColorBox(this);
