@@ -3,6 +3,7 @@
 #include "core/ChoiceDialogs.h"
 #include "ui/ColorBox.h"
 #include "ui/FontDialog.h"
+#include "ui/ModalChoice.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -27,7 +28,7 @@ TFont Song(int height) {
 
 TEST(FontDialog, OpensOnTheGivenFontWithItsEffectsAndColour) {
     TFontDialog dialog;
-    dialog.SetChosenFont(Song(-16));
+    dialog.SetChoice(Song(-16));
     const QFont shown = dialog.Fonts->currentFont();
     EXPECT_EQ(shown.pointSize(), 12);
     EXPECT_TRUE(shown.italic());
@@ -39,12 +40,12 @@ TEST(FontDialog, OpensOnTheGivenFontWithItsEffectsAndColour) {
         << "only the dialog's own buttons";
 
     // Confirmed untouched, the font is the one it opened on, under its own name.
-    EXPECT_EQ(dialog.ChosenFont(), Song(-16));
+    EXPECT_EQ(dialog.Chosen(), Song(-16));
 }
 
 TEST(FontDialog, ChosenFaceSizeEffectsAndColourMakeTheFont) {
     TFontDialog dialog;
-    dialog.SetChosenFont(Song(8));
+    dialog.SetChoice(Song(8));
     QFont chosen(QStringLiteral("DejaVu Sans"), 14);
     chosen.setBold(true);
     chosen.setUnderline(true);
@@ -52,7 +53,7 @@ TEST(FontDialog, ChosenFaceSizeEffectsAndColourMakeTheFont) {
     dialog.Fonts->setCurrentFont(chosen);
     dialog.ColorBox->SetSelected(clRed);
 
-    const TFont font = dialog.ChosenFont();
+    const TFont font = dialog.Chosen();
     EXPECT_EQ(font.Name, QStringLiteral("DejaVu Sans"));
     EXPECT_EQ(font.Height, -19) << "14 points at 96 pixels per inch";
     EXPECT_EQ(font.Size(), 14);
@@ -62,12 +63,12 @@ TEST(FontDialog, ChosenFaceSizeEffectsAndColourMakeTheFont) {
     EXPECT_EQ(font.Pitch, fpVariable);
 
     dialog.Fonts->setCurrentFont(QFont(QStringLiteral("DejaVu Sans Mono"), 9));
-    EXPECT_EQ(dialog.ChosenFont().Pitch, fpFixed);
+    EXPECT_EQ(dialog.Chosen().Pitch, fpFixed);
 }
 
 TEST(FontDialog, TheFontCommandAsksThroughTheInterface) {
     EXPECT_FALSE(Platform::AskChoice(Song(-12)).has_value()) << "nothing installed: nothing asked";
-    InstallFontDialog();
+    InstallModalChoice<TFontDialog, TFont>();
     WhenModal<TFontDialog>([](TFontDialog* dialog) {
         dialog->ColorBox->SetSelected(clBlue);
         dialog->Buttons->button(QDialogButtonBox::Ok)->click();

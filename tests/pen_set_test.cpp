@@ -2,6 +2,7 @@
 
 #include "core/ChoiceDialogs.h"
 #include "ui/ColorBox.h"
+#include "ui/ModalChoice.h"
 #include "ui/PenSet.h"
 #include "ui/SpinEdit.h"
 
@@ -67,9 +68,9 @@ TEST(PenSet, ColourListHoldsStandardExtendedAndSystemColoursWithNames) {
 TEST(PenSet, WidthStaysWithinOneToSixWhenAssignedAndWhenTheFieldIsLeft) {
     for (const auto& [given, shown] : {std::pair{10, 6}, {6, 6}, {4, 4}, {1, 1}, {0, 1}, {-3, 1}}) {
         TFrmPenSet dialog;
-        dialog.SetPen({given, clRed});
+        dialog.SetChoice({given, clRed});
         EXPECT_EQ(dialog.EdtPenWidth->value(), shown) << given;
-        EXPECT_EQ(dialog.Pen(), (TPenChoice{shown, clRed}));
+        EXPECT_EQ(dialog.Chosen(), (TPenChoice{shown, clRed}));
     }
     TFrmPenSet dialog;
     dialog.show();
@@ -77,7 +78,7 @@ TEST(PenSet, WidthStaysWithinOneToSixWhenAssignedAndWhenTheFieldIsLeft) {
     for (const auto& [typed, read] : {std::pair{"9", 6}, {"0", 1}, {"abc", 1}, {"", 1}, {"5", 5}}) {
         dialog.EdtPenWidth->setFocus();
         dialog.EdtPenWidth->findChild<QLineEdit*>()->setText(QLatin1String(typed));
-        EXPECT_EQ(dialog.Pen().Width, read) << typed;
+        EXPECT_EQ(dialog.Chosen().Width, read) << typed;
         dialog.PenColorBox->setFocus();
         EXPECT_EQ(dialog.EdtPenWidth->text(), QString::number(read))
             << typed << ": leaving the field";
@@ -108,7 +109,7 @@ TEST(PenSet, EnterConfirmsAndEveryOtherWayOut) {
 TEST(PenSet, ThePenCommandAsksThroughTheInterface) {
     EXPECT_FALSE(Platform::AskChoice(TPenChoice{2, clRed}).has_value())
         << "nothing installed: nothing asked";
-    InstallPenDialog();
+    InstallModalChoice<TFrmPenSet, TPenChoice>();
     WhenModal<TFrmPenSet>([](TFrmPenSet* dialog) {
         dialog->PenColorBox->setCurrentIndex(12);
         dialog->EdtPenWidth->setValue(dialog->EdtPenWidth->value() + 1);

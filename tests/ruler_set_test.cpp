@@ -1,6 +1,7 @@
 #include "ModalSupport.h"
 
 #include "core/ChoiceDialogs.h"
+#include "ui/ModalChoice.h"
 #include "ui/RulerSet.h"
 
 #include <QCheckBox>
@@ -31,11 +32,11 @@ TEST(RulerSet, LayoutCaptionsAndFocusInTheRatio) {
     EXPECT_EQ(dialog.Btn_Close->text(), QStringLiteral("取消"));
     EXPECT_EQ(dialog.Btn_Close->geometry(), QRect(116, 79, 75, 25));
 
-    dialog.SetScale({QStringLiteral("2:7"), true});
+    dialog.SetChoice({QStringLiteral("2:7"), true});
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     EXPECT_TRUE(QTest::qWaitFor([&dialog] { return dialog.EdtRuler->hasFocus(); }));
-    EXPECT_EQ(dialog.Scale(), (TScaleChoice{QStringLiteral("2:7"), true}));
+    EXPECT_EQ(dialog.Chosen(), (TScaleChoice{QStringLiteral("2:7"), true}));
     // Enter in the ratio confirms nothing: neither button is the default.
     QTest::keyClick(dialog.EdtRuler, Qt::Key_Return);
     EXPECT_TRUE(dialog.isVisible());
@@ -81,7 +82,7 @@ TEST(RulerSet, TagGoesBackToZeroEachTimeItIsShown) {
 }
 
 TEST(RulerSet, TheScaleCommandAsksThroughTheInterface) {
-    InstallRulerDialog();
+    InstallModalChoice<TFrmRulerSet, TScaleChoice>();
     WhenModal<TFrmRulerSet>([](TFrmRulerSet* dialog) {
         dialog->EdtRuler->setText(QStringLiteral("1:5"));
         dialog->CheckBox1->setChecked(true);

@@ -6,6 +6,7 @@
 #include "core/Errors.h"
 #include "core/IniFile.h"
 #include "core/Settings.h"
+#include "ui/ModalChoice.h"
 #include "ui/PenSet.h"
 #include "ui/RulerSet.h"
 #include "ui/SpinEdit.h"
@@ -62,7 +63,7 @@ QStringList KeysOf(const QString& section) {
     return keys;
 }
 
-TFont ChosenFont() {
+TFont PickedFont() {
     TFont font;
     font.Name = QStringLiteral("微软雅黑");
     font.Height = -19;
@@ -176,17 +177,17 @@ TEST_F(StyleCommands, FontGoesToExactlyOneOfPreparedObjectSelectedObjectAndStore
         TFrmMain& w = *window;
         const TFont before = line->Font;
         const TFont surfaceBefore = Surface()->SurfaceCanvas().Font;
-        ScriptedDialog<TFont> dialog(ChosenFont());
+        ScriptedDialog<TFont> dialog(PickedFont());
         w.ActFont->trigger();
         ASSERT_TRUE(dialog.opened.has_value());
         EXPECT_EQ(*dialog.opened, surfaceBefore) << "it opens on the surface font";
 
         if (c.drawing) {
-            EXPECT_EQ(w.Drawing->Font, ChosenFont());
+            EXPECT_EQ(w.Drawing->Font, PickedFont());
         }
-        EXPECT_EQ(line->Font, c.selected ? ChosenFont() : before);
+        EXPECT_EQ(line->Font, c.selected ? PickedFont() : before);
         EXPECT_EQ(Surface()->SurfaceCanvas().Font,
-                  c.surfaceAndStored ? ChosenFont() : surfaceBefore);
+                  c.surfaceAndStored ? PickedFont() : surfaceBefore);
         if (c.surfaceAndStored) {
             EXPECT_EQ(
                 KeysOf(QStringLiteral("Font")),
@@ -207,11 +208,11 @@ TEST_F(StyleCommands, FontGoesToExactlyOneOfPreparedObjectSelectedObjectAndStore
 
 TEST_F(StyleCommands, AStoredChineseFontReachesTheNextObject) {
     Arrange(Situation::NothingAtAll);
-    ScriptedDialog<TFont> dialog(ChosenFont());
+    ScriptedDialog<TFont> dialog(PickedFont());
     window->ActFont->trigger();
     window->ActTextLine->trigger();
     ASSERT_TRUE(window->Drawing);
-    EXPECT_EQ(window->Drawing->Font, ChosenFont());
+    EXPECT_EQ(window->Drawing->Font, PickedFont());
 }
 
 TEST_F(StyleCommands, CancellingPenOrFontChangesNothing) {
@@ -237,7 +238,7 @@ TEST_F(StyleCommands, AStoredPenWidthOfTenShowsAndStoresSix) {
     file.close();
     TFrmMain& w = OpenPicture();
     ASSERT_EQ(Surface()->SurfaceCanvas().Pen.Width, 10);
-    InstallPenDialog();
+    InstallModalChoice<TFrmPenSet, TPenChoice>();
     int shown = 0;
     WhenModal<TFrmPenSet>([&shown](TFrmPenSet* dialog) {
         shown = dialog->EdtPenWidth->value();
@@ -255,7 +256,7 @@ TEST_F(StyleCommands, ConfirmedRatioShowsTheBarRemeasuresTheSelectionAndIsStored
     TFrmMain& w = *window;
     ASSERT_EQ(w.ValueListEditor->item(0, 1)->text(), QStringLiteral("1.0厘米"));
     w.ActTextLine->trigger();
-    InstallRulerDialog();
+    InstallModalChoice<TFrmRulerSet, TScaleChoice>();
     bool focused = false;
     WhenModal<TFrmRulerSet>([&focused](TFrmRulerSet* dialog) {
         focused = dialog->EdtRuler->hasFocus();
@@ -322,7 +323,7 @@ TEST_F(StyleCommands, AFailedSettingsWriteEndsTheCommandAndKeepsWhatWasApplied) 
     // A folder in the settings file's place cannot be written, even by root.
     ASSERT_TRUE(QDir(folder.path()).mkdir(SettingsFileName()));
     ScriptedDialog<TPenChoice> pen(TPenChoice{4, clBlue});
-    ScriptedDialog<TFont> font(ChosenFont());
+    ScriptedDialog<TFont> font(PickedFont());
     ScriptedDialog<TScaleChoice> scale(TScaleChoice{QStringLiteral("2:3"), true});
     const auto failure = [](const std::function<void()>& command) {
         try {
@@ -339,7 +340,7 @@ TEST_F(StyleCommands, AFailedSettingsWriteEndsTheCommandAndKeepsWhatWasApplied) 
 
     EXPECT_EQ(failure([&w] { w.ActFontExecute(); }),
               QStringLiteral("Unable to write to Kelvarn.ini"));
-    EXPECT_EQ(Surface()->SurfaceCanvas().Font, ChosenFont());
+    EXPECT_EQ(Surface()->SurfaceCanvas().Font, PickedFont());
 
     EXPECT_EQ(failure([&w] { w.ActRulerSetExecute(); }),
               QStringLiteral("Unable to write to Kelvarn.ini"));

@@ -5,6 +5,7 @@
 #include "ui/FontDialog.h"
 #include "ui/Main.h"
 #include "ui/MeasureHintWindow.h"
+#include "ui/ModalChoice.h"
 #include "ui/PenSet.h"
 #include "ui/Pseudo.h"
 #include "ui/RulerSet.h"
@@ -46,9 +47,9 @@ int RunTorvane(int argc, char* argv[]) {
     TApplication app(argc, argv);
     InstallFontSubstitutes();
     InstallTintDialog();
-    InstallPenDialog();
-    InstallFontDialog();
-    InstallRulerDialog();
+    InstallModalChoice<TFrmPenSet, TPenChoice>();
+    InstallModalChoice<TFontDialog, TFont>();
+    InstallModalChoice<TFrmRulerSet, TScaleChoice>();
     // Qt's own dialog texts (file dialog columns, context menus) in Chinese.
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),

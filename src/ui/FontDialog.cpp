@@ -2,7 +2,6 @@
 
 #include "ui/ColorBox.h"
 
-#include <QApplication>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFontDialog>
@@ -13,22 +12,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdlib>
-
-namespace {
-
-class TChooseFontDialog : public IFontDialog {
-public:
-    std::optional<TFont> Execute(const TFont& current) override {
-        // The active window only places the dialog; it is freed here.
-        TFontDialog dialog(QApplication::activeWindow());
-        dialog.SetChosenFont(current);
-        if (dialog.exec() != QDialog::Accepted)
-            return std::nullopt;
-        return dialog.ChosenFont();
-    }
-};
-
-} // namespace
 
 TFontDialog::TFontDialog(QWidget* owner) : QDialog(owner) {
     setWindowTitle(QStringLiteral("字体"));
@@ -58,7 +41,7 @@ TFontDialog::TFontDialog(QWidget* owner) : QDialog(owner) {
     connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
-void TFontDialog::SetChosenFont(const TFont& font) {
+void TFontDialog::SetChoice(const TFont& font) {
     initial_ = font;
     QFont shown(font.Name);
     shown.setPointSize(std::max(1, std::abs(font.Size())));
@@ -71,7 +54,7 @@ void TFontDialog::SetChosenFont(const TFont& font) {
     ColorBox->SetSelected(font.Color);
 }
 
-TFont TFontDialog::ChosenFont() const {
+TFont TFontDialog::Chosen() const {
     const QFont chosen = Fonts->currentFont();
     TFont font;
     // A face shown under another name (a substitute for "宋体") keeps its own
@@ -96,8 +79,4 @@ TFont TFontDialog::ChosenFont() const {
     if (chosen.strikeOut())
         font.Add(fsStrikeOut);
     return font;
-}
-
-void InstallFontDialog() {
-    Platform::SetChoiceDialogFactory<TFont>([] { return std::make_unique<TChooseFontDialog>(); });
 }

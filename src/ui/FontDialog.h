@@ -13,9 +13,10 @@ class TColorBox;
 // strike-out) and a colour list beside them.
 //
 //     TFontDialog dialog(mainWindow);
-//     dialog.SetChosenFont(surfaceFont);
-//     if (dialog.exec() == QDialog::Accepted)
-//         use(dialog.ChosenFont());
+//     dialog.SetChoice(surfaceFont);
+//     dialog.exec();
+//     if (dialog.IsConfirmed())
+//         use(dialog.Chosen());
 //
 // The chosen font keeps the character set of the font it opened on; its face
 // keeps the given name and pitch while the user leaves the face as it was shown.
@@ -24,8 +25,9 @@ class TFontDialog : public QDialog {
 public:
     explicit TFontDialog(QWidget* owner = nullptr);
 
-    TFont ChosenFont() const;
-    void SetChosenFont(const TFont& font);
+    bool IsConfirmed() const { return result() == Accepted; }
+    TFont Chosen() const;
+    void SetChoice(const TFont& font);
 
     QFontDialog* Fonts;
     QLabel* ColorLabel;
@@ -36,6 +38,3 @@ private:
     TFont initial_;
     QString initialFamily_;
 };
-
-// Lets the font command ask through IFontDialog.
-void InstallFontDialog();

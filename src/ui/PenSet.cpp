@@ -3,27 +3,9 @@
 #include "ui/ColorBox.h"
 #include "ui/SpinEdit.h"
 
-#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-
-namespace {
-
-class TPenDialog : public IPenDialog {
-public:
-    std::optional<TPenChoice> Execute(const TPenChoice& current) override {
-        // The active window only places the dialog; it is freed here.
-        TFrmPenSet dialog(QApplication::activeWindow());
-        dialog.SetPen(current);
-        dialog.exec();
-        if (dialog.Tag() != TFrmPenSet::Confirmed)
-            return std::nullopt;
-        return dialog.Pen();
-    }
-};
-
-} // namespace
 
 TFrmPenSet::TFrmPenSet(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
@@ -54,11 +36,11 @@ TFrmPenSet::TFrmPenSet(QWidget* owner)
     connect(Btn_Close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-TPenChoice TFrmPenSet::Pen() const {
+TPenChoice TFrmPenSet::Chosen() const {
     return {EdtPenWidth->Value(), PenColorBox->Selected()};
 }
 
-void TFrmPenSet::SetPen(const TPenChoice& pen) {
+void TFrmPenSet::SetChoice(const TPenChoice& pen) {
     EdtPenWidth->setValue(pen.Width);
     PenColorBox->SetSelected(pen.Color);
 }
@@ -66,8 +48,4 @@ void TFrmPenSet::SetPen(const TPenChoice& pen) {
 void TFrmPenSet::btn_OkClick() {
     tag_ = Confirmed;
     accept();
-}
-
-void InstallPenDialog() {
-    Platform::SetChoiceDialogFactory<TPenChoice>([] { return std::make_unique<TPenDialog>(); });
 }

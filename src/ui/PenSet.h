@@ -13,10 +13,10 @@ class TSpinEdit;
 // The pen dialog "画笔属性设置": a colour list and a width of 1 to 6 pixels.
 //
 //     TFrmPenSet dialog(mainWindow);
-//     dialog.SetPen({width, colour});     // a width outside 1..6 is clamped
+//     dialog.SetChoice({width, colour});  // a width outside 1..6 is clamped
 //     dialog.exec();
-//     if (dialog.Tag() == TFrmPenSet::Confirmed)
-//         use(dialog.Pen());
+//     if (dialog.IsConfirmed())
+//         use(dialog.Chosen());
 //
 // Tag() is 0 until "确定" is pressed, then 999; every other way of closing
 // leaves it as it was.
@@ -28,8 +28,9 @@ public:
     explicit TFrmPenSet(QWidget* owner = nullptr);
 
     int Tag() const { return tag_; }
-    TPenChoice Pen() const;
-    void SetPen(const TPenChoice& pen);
+    bool IsConfirmed() const { return tag_ == Confirmed; }
+    TPenChoice Chosen() const;
+    void SetChoice(const TPenChoice& pen);
 
     void btn_OkClick();
 
@@ -44,6 +45,3 @@ public:
 private:
     int tag_ = 0;
 };
-
-// Lets the pen command ask through IPenDialog.
-void InstallPenDialog();

@@ -2,30 +2,12 @@
 
 #include "core/Document.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-
-namespace {
-
-class TRulerDialog : public IRulerDialog {
-public:
-    std::optional<TScaleChoice> Execute(const TScaleChoice& current) override {
-        // The active window only places the dialog; it is freed here.
-        TFrmRulerSet dialog(QApplication::activeWindow());
-        dialog.SetScale(current);
-        dialog.exec();
-        if (dialog.Tag() != TFrmRulerSet::Confirmed)
-            return std::nullopt;
-        return dialog.Scale();
-    }
-};
-
-} // namespace
 
 TFrmRulerSet::TFrmRulerSet(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
@@ -53,11 +35,11 @@ TFrmRulerSet::TFrmRulerSet(QWidget* owner)
     connect(Btn_Close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-TScaleChoice TFrmRulerSet::Scale() const {
+TScaleChoice TFrmRulerSet::Chosen() const {
     return {EdtRuler->text(), CheckBox1->isChecked()};
 }
 
-void TFrmRulerSet::SetScale(const TScaleChoice& scale) {
+void TFrmRulerSet::SetChoice(const TScaleChoice& scale) {
     EdtRuler->setText(scale.Ratio);
     CheckBox1->setChecked(scale.ShowScaleBar);
 }
@@ -77,8 +59,4 @@ void TFrmRulerSet::btn_OkClick() {
     }
     tag_ = Confirmed;
     accept();
-}
-
-void InstallRulerDialog() {
-    Platform::SetChoiceDialogFactory<TScaleChoice>([] { return std::make_unique<TRulerDialog>(); });
 }

@@ -14,10 +14,10 @@ class QPushButton;
 // shows.
 //
 //     TFrmRulerSet dialog(mainWindow);
-//     dialog.SetScale({document.ScaleText, document.ShowScaleBar});
+//     dialog.SetChoice({document.ScaleText, document.ShowScaleBar});
 //     dialog.exec();
-//     if (dialog.Tag() == TFrmRulerSet::Confirmed)
-//         use(dialog.Scale());
+//     if (dialog.IsConfirmed())
+//         use(dialog.Chosen());
 //
 // Showing it puts the focus into the ratio and Tag() to 0. "确定" accepts only
 // two numbers greater than 0 joined by a colon and sets Tag() to 1; any other
@@ -30,8 +30,9 @@ public:
     explicit TFrmRulerSet(QWidget* owner = nullptr);
 
     int Tag() const { return tag_; }
-    TScaleChoice Scale() const;
-    void SetScale(const TScaleChoice& scale);
+    bool IsConfirmed() const { return tag_ == Confirmed; }
+    TScaleChoice Chosen() const;
+    void SetChoice(const TScaleChoice& scale);
 
     void btn_OkClick();
 
@@ -48,6 +49,3 @@ protected:
 private:
     int tag_ = 0;
 };
-
-// Lets the scale command ask through IRulerDialog.
-void InstallRulerDialog();
