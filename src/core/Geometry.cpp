@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 
 bool PointNearSegment(const QPoint& a, const QPoint& b, const QPoint& p) {
     const int maxX = std::max(a.x(), b.x());
@@ -105,4 +106,11 @@ double PolygonArea(const QPolygon& vertices) {
         sum += TriangleSign(v0, vk, vk1) * TriangleArea(v0, vk, vk1);
     }
     return std::fabs(sum);
+}
+
+double EllipsePerimeter(double a, double b) {
+    if (a + b <= 0)
+        return 0;
+    const double h = (a - b) * (a - b) / ((a + b) * (a + b));
+    return std::numbers::pi * (a + b) * (1 + 3 * h / (10 + std::sqrt(4 - 3 * h)));
 }

@@ -7,6 +7,7 @@
 #include "ui/MeasureHintWindow.h"
 #include "ui/ModalChoice.h"
 #include "ui/PenSet.h"
+#include "ui/PopupMenus.h"
 #include "ui/Pseudo.h"
 #include "ui/RulerSet.h"
 
@@ -50,6 +51,7 @@ int RunTorvane(int argc, char* argv[]) {
     InstallModalChoice<TFrmPenSet, TPenChoice>();
     InstallModalChoice<TFontDialog, TFont>();
     InstallModalChoice<TFrmRulerSet, TScaleChoice>();
+    InstallPopupMenus();
     // Qt's own dialog texts (file dialog columns, context menus) in Chinese.
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
