@@ -6,6 +6,7 @@
 #include "core/Errors.h"
 #include "core/IniFile.h"
 #include "core/Settings.h"
+#include "objects/ScaleBar.h"
 #include "ui/ModalChoice.h"
 #include "ui/PenSet.h"
 #include "ui/RulerSet.h"
@@ -272,6 +273,8 @@ TEST_F(StyleCommands, ConfirmedRatioShowsTheBarRemeasuresTheSelectionAndIsStored
     EXPECT_EQ(w.Document->ScaleText, QStringLiteral("1:5"));
     EXPECT_EQ(w.Document->ScaleDenominator, 5.0);
     EXPECT_TRUE(w.Document->ShowScaleBar);
+    EXPECT_EQ(dynamic_cast<TScaleLine&>(*w.Document->ScaleBar()).Text, QStringLiteral("1:5"));
+    EXPECT_EQ(Pixel(10, 290), (std::array<int, 3>{0, 0, 0})) << "the bar shows at once";
     EXPECT_EQ(w.ValueListEditor->item(0, 1)->text(), QStringLiteral("0.2厘米"));
     EXPECT_EQ(Stored("Set", "Ruler"), QStringLiteral("1:5"));
     EXPECT_EQ(w.CurrentTool, tcSelect);
