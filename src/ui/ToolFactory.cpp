@@ -2,6 +2,7 @@
 
 #include "core/Document.h"
 #include "objects/Lines.h"
+#include "objects/Polygon.h"
 #include "objects/Rectangles.h"
 
 std::unique_ptr<TGraphics> CreateToolObject(TToolCode tool, TVectorGraph& document, ISurface& surface) {
@@ -12,6 +13,8 @@ std::unique_ptr<TGraphics> CreateToolObject(TToolCode tool, TVectorGraph& docume
         return std::make_unique<TArrow>(&document, &surface);
     case tcTextLine:
         return std::make_unique<TTextLine>(&document, &surface);
+    case tcPolygon:
+        return std::make_unique<TPolygon>(&document, &surface);
     case tcRect:
         return std::make_unique<TRectangle>(&document, &surface);
     case tcRoundRect:
