@@ -1,4 +1,5 @@
 #include "FakeEntries.h"
+#include "TestSupport.h"
 
 #include "core/Document.h"
 #include "core/Errors.h"
@@ -8,9 +9,7 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QDir>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 namespace {
 
@@ -67,30 +66,24 @@ TEST(SaveOpened, KindsThatCannotBeWrittenBackStayUntouched) {
     }
 }
 
+// A full disk: writes past the limit fail, for a small file that Qt buffers
+// whole and for a large one alike, and nothing ignores SIGXFSZ but the writer.
 TEST(SaveOpened, FailedWriteLeavesTheOriginalIntact) {
     QTemporaryDir dir;
-    TVectorGraph document(nullptr, QString());
-    // A noisy 500 x 500 composite: far more than the limit below in any format.
-    for (int y = 0; y < 100; ++y)
-        for (int x = 0; x < 300; ++x)
-            document.BasePicture.ScanLine(y)[x] = static_cast<uchar>((x * 7919 + y * 104729) >> 3);
-    document.SetZoom(5.0);
-    for (const char* name : {"photo.jpg", "photo.bmp"}) {
-        const QString photo = dir.filePath(QString::fromLatin1(name));
-        Touch(photo, "precious");
-        // The disk fills up: writes past 4 KiB fail, as root too.
-        rlimit previous{};
-        getrlimit(RLIMIT_FSIZE, &previous);
-        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = previous;
-        small.rlim_cur = 4096;
-        setrlimit(RLIMIT_FSIZE, &small);
-        EXPECT_THROW(SaveOverOpenedFile(document, photo), EInOutError) << name;
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, previousHandler);
-        EXPECT_EQ(Contents(photo), QByteArray("precious")) << name;
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QString::fromLatin1(name)})
-            << "no temporary file is left";
-        QFile::remove(photo);
+    for (const QSize size : {QSize(50, 40), QSize(500, 500)}) {
+        TVectorGraph document(nullptr, QString());
+        document.BasePicture = RandomPicture(size.width(), size.height(), 5);
+        for (const char* name : {"photo.jpg", "photo.bmp"}) {
+            const QString photo = dir.filePath(QString::fromLatin1(name));
+            ASSERT_TRUE(PutFile(photo, "precious"));
+            {
+                FileSizeLimit full(4096);
+                EXPECT_THROW(SaveOverOpenedFile(document, photo), EInOutError) << name << " " << size.width();
+            }
+            EXPECT_EQ(FileBytes(photo), QByteArray("precious")) << name << " " << size.width();
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QString::fromLatin1(name)})
+                << "no temporary file is left";
+            QFile::remove(photo);
+        }
     }
 }

@@ -30,6 +30,11 @@ protected:
     QString previous_;
 };
 
+// The file's permission bits, without this user's view of them.
+QFileDevice::Permissions ModeOf(const QString& name) {
+    return QFile::permissions(name) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+}
+
 } // namespace
 
 TEST_F(Settings, FirstRunGivesTheDefaults) {
@@ -127,4 +132,41 @@ TEST_F(Settings, FailedWriteRaisesUnableToWrite) {
         EXPECT_EQ(error.Message(), QStringLiteral("Unable to write to Kelvarn.ini"));
     }
     EXPECT_EQ(ReadScaleRatio(), QStringLiteral("1:1"));
+}
+
+// A full disk, for a settings file that Qt buffers whole and for a long one.
+TEST_F(Settings, WriteThatFailsPartWayKeepsTheFile) {
+    for (const int comments : {600, 3000}) {
+        QByteArray text = "[Set]\r\nRuler=3:2\r\n";
+        for (int i = 0; i < comments; ++i)
+            text += "; note " + QByteArray::number(i) + "\r\n";
+        WriteFile(text);
+        try {
+            FileSizeLimit full(4096);
+            WriteScaleRatio(QStringLiteral("5:4"));
+            ADD_FAILURE() << "the write must fail with " << comments << " comment lines";
+        } catch (const EIniFileException& error) {
+            EXPECT_EQ(error.Message(), QStringLiteral("Unable to write to Kelvarn.ini"));
+        }
+        EXPECT_EQ(FileBytes(SettingsFileName()), text) << comments;
+        EXPECT_EQ(QDir().entryList(QDir::Files), QStringList{SettingsFileName()});
+    }
+}
+
+TEST_F(Settings, RewriteKeepsTheFilesModeAndRefusesAReadOnlyFile) {
+    WriteFile("[Set]\r\nRuler=3:2\r\n");
+    QFile::setPermissions(SettingsFileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    WriteScaleRatio(QStringLiteral("4:3"));
+    EXPECT_EQ(ModeOf(SettingsFileName()),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    QFile::setPermissions(SettingsFileName(), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    try {
+        WriteScaleRatio(QStringLiteral("2:1"));
+        ADD_FAILURE() << "a read-only settings file is replaced";
+    } catch (const EIniFileException& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Unable to write to Kelvarn.ini"));
+    }
+    EXPECT_EQ(ReadScaleRatio(), QStringLiteral("4:3"));
+    EXPECT_EQ(ModeOf(SettingsFileName()), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
 }

@@ -3,11 +3,11 @@
 #include "core/Canvas.h"
 #include "core/Errors.h"
 #include "core/Jpeg.h"
+#include "core/SafeFileWriter.h"
 #include "core/Screen.h"
 #include "core/Tint.h"
 #include "core/Transact.h"
 
-#include <QSaveFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
@@ -195,11 +195,7 @@ void TVectorGraph::RenderMagnifier(int x, int y, Picture& target) {
 void TVectorGraph::SaveAsBitmap(const QString& fileName) { Compose().SaveToBmpFile(fileName); }
 
 void TVectorGraph::SaveAsJpeg(const QString& fileName) {
-    const QByteArray bytes = EncodeJpeg(Compose().Image(), 99);
-    // Replaces an existing file only once the new one is complete.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EInOutError(QStringLiteral("无法写入文件 %1：%2").arg(fileName, file.errorString()));
+    WriteFileSafely(fileName, EncodeJpeg(Compose().Image(), 99));
 }
 
 void TVectorGraph::SetScale(const QString& text) {

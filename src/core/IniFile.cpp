@@ -1,10 +1,10 @@
 #include "core/IniFile.h"
 
 #include "core/Errors.h"
+#include "core/SafeFileWriter.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace {
@@ -109,11 +109,12 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
             lines.insert(insertAt, entry);
         }
     }
-    // Replace the file whole, so a failed write leaves the old one intact.
-    QSaveFile file(fileName_);
     const QByteArray bytes = (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    try {
+        WriteFileSafely(fileName_, bytes);
+    } catch (const EInOutError&) {
         throw EIniFileException(QStringLiteral("Unable to write to %1").arg(fileName_));
+    }
 }
 
 void TIniFile::WriteInteger(const QString& section, const QString& key, int value) {
