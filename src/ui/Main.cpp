@@ -63,23 +63,26 @@ void TFrmMain::FormCreate() {
 }
 
 void TFrmMain::OpenDocument(const QString& fileName) {
+    // The new picture is read before anything of the current work goes: a file
+    // that fails to load leaves the window as it was.
+    auto opened = std::make_unique<TVectorGraph>(PaintBox, fileName, Loader);
     FileName = fileName;
     SelectedObject = nullptr;
     ShowProperties(QString());
     Drawing.reset();
-    Document.reset();
-    try {
-        Document = std::make_unique<TVectorGraph>(PaintBox, FileName, Loader);
-    } catch (...) {
-        PaintBox->ShowNothing();
-        throw;
-    }
+    Document = std::move(opened);
     Document->OnChange = [this](TVectorGraph&) {
         ForgetDestroyedSelection();
         RefreshEntryList();
     };
     PrepareDrawing();
-    Document->SetScale(ReadScaleRatio());
+    try {
+        Document->SetScale(ReadScaleRatio());
+    } catch (...) {
+        // The surface must not go on showing the replaced picture.
+        PaintBoxPaint();
+        throw;
+    }
     ListBox1->clear();
     PaintBoxPaint();
 }

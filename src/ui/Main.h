@@ -28,8 +28,8 @@ public:
     ~TFrmMain() override;
 
     // Replaces the document by a new one for the file (an empty name gives a
-    // blank picture). A failure leaves the window without a document and goes
-    // to the caller.
+    // blank picture). A file that cannot be loaded leaves the current document
+    // in place; the error goes to the caller.
     void OpenDocument(const QString& fileName);
     // Reads the stored pen and font onto the surface and prepares the object
     // of the current tool.
