@@ -329,3 +329,21 @@ TEST_F(MainWindowFixture, OpenThatEndsInAnErrorShowsTheNewPicture) {
     EXPECT_EQ(Surface()->size(), QSize(320, 50));
     EXPECT_EQ(Surface()->Pixels().Image(), w.Document->Compose().Image());
 }
+
+TEST_F(MainWindowFixture, PropertyGridShowsOnlyASelectionThatIsInTheHistory) {
+    TFrmMain& w = OpenPicture();
+    w.ActTextLine->trigger();
+    Drag({50, 100}, {250, 100});
+    w.ActSelect->trigger();
+    Press({150, 100});
+    Release({150, 100});
+    ASSERT_GT(w.ValueListEditor->rowCount(), 0);
+    w.ActUndo->trigger();
+    EXPECT_EQ(w.ValueListEditor->rowCount(), 0) << "the undone line is no longer there";
+    w.ActRedo->trigger();
+    EXPECT_GT(w.ValueListEditor->rowCount(), 0) << "it comes back selected, with its figures";
+    w.ActDel->trigger();
+    EXPECT_EQ(w.ValueListEditor->rowCount(), 0);
+    w.ActRedo->trigger();
+    EXPECT_EQ(w.ValueListEditor->rowCount(), 0) << "nothing is selected after a delete";
+}

@@ -72,7 +72,7 @@ void TFrmMain::OpenDocument(const QString& fileName) {
     Drawing.reset();
     Document = std::move(opened);
     Document->OnChange = [this](TVectorGraph&) {
-        ForgetDestroyedSelection();
+        FollowSelection();
         RefreshEntryList();
     };
     PrepareDrawing();
@@ -113,14 +113,14 @@ void TFrmMain::RefreshEntryList() {
         ListBox1->addItems(LinesOf(Document->EntryListText()));
 }
 
-void TFrmMain::ForgetDestroyedSelection() {
+void TFrmMain::FollowSelection() {
     if (!SelectedObject || !Document)
         return;
-    if (SelectedObject == Document->ScaleBar() || Holds(Document->History, SelectedObject) ||
-        Holds(Document->RedoList, SelectedObject))
-        return;
-    SelectedObject = nullptr;
-    ShowProperties(QString());
+    const bool inHistory = SelectedObject == Document->ScaleBar() || Holds(Document->History, SelectedObject);
+    // An undone or deleted object may come back with redo; a destroyed one never.
+    if (!inHistory && !Holds(Document->RedoList, SelectedObject))
+        SelectedObject = nullptr;
+    ShowProperties(inHistory && SelectedObject->Selected ? SelectedObject->GetInfo() : QString());
 }
 
 void TFrmMain::PressSelectTool() {

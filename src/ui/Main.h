@@ -141,6 +141,8 @@ private:
     void ShowMagnifier(int x, int y);
     // Clears the selection flag of the selected object and empties the grid.
     void UnselectCurrent();
-    // Forgets the selected object once the document has destroyed it.
-    void ForgetDestroyedSelection();
+    // After a change of the history: the property grid shows the selected
+    // object only while it is in the history and still marked, and the
+    // reference is forgotten once the document has destroyed the object.
+    void FollowSelection();
 };
