@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -92,6 +93,22 @@ TEST(SafeFileWriter, RewriteKeepsTheModeAndAReadOnlyFileIsRefused) {
         EXPECT_EQ(FileBytes(target), QByteArray("old")) << std::oct << mode;
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
     }
+}
+
+// Root running the program in a user's folder must not take the user's files.
+TEST(SafeFileWriter, RewriteKeepsTheOwner) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("Kelvarn.ini"));
+    ASSERT_TRUE(PutFile(target, "old"));
+    ASSERT_EQ(chown(QFile::encodeName(target).constData(), 1234, 2345), 0);
+    WriteFileSafely(target, "new");
+    struct stat info {};
+    ASSERT_EQ(stat(QFile::encodeName(target).constData(), &info), 0);
+    EXPECT_EQ(info.st_uid, 1234u);
+    EXPECT_EQ(info.st_gid, 2345u);
+    EXPECT_EQ(FileBytes(target), QByteArray("new"));
 }
 
 // The signal's default action would end the program with all unsaved work; the
