@@ -20,9 +20,11 @@ public:
     Canvas& SurfaceCanvas() override { return picture.GetCanvas(); }
     QPoint ClientToScreen(const QPoint& point) const override { return point + QPoint(1000, 500); }
     void Invalidate() override { ++invalidations; }
+    void Repaint() override { ++repaints; }
 
     Picture picture;
     int invalidations = 0;
+    int repaints = 0;
 };
 
 // The blue, green, red bytes of one pixel of a 24-bit picture.

@@ -4,6 +4,7 @@
 #include "imaging/GraphicsConversionsLibrary.h"
 #include "ui/Main.h"
 #include "ui/MeasureHintWindow.h"
+#include "ui/PopupMenus.h"
 #include "ui/Pseudo.h"
 
 #include <QFont>
@@ -43,6 +44,7 @@ int RunTorvane(int argc, char* argv[]) {
     TApplication app(argc, argv);
     InstallFontSubstitutes();
     InstallTintDialog();
+    InstallPopupMenus();
     // Qt's own dialog texts (file dialog columns, context menus) in Chinese.
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),

@@ -2,6 +2,8 @@
 
 #include "core/Document.h"
 #include "objects/Lines.h"
+#include "objects/Polygon.h"
+#include "objects/Rectangles.h"
 
 std::unique_ptr<TGraphics> CreateToolObject(TToolCode tool, TVectorGraph& document, ISurface& surface) {
     switch (tool) {
@@ -11,6 +13,14 @@ std::unique_ptr<TGraphics> CreateToolObject(TToolCode tool, TVectorGraph& docume
         return std::make_unique<TArrow>(&document, &surface);
     case tcTextLine:
         return std::make_unique<TTextLine>(&document, &surface);
+    case tcPolygon:
+        return std::make_unique<TPolygon>(&document, &surface);
+    case tcRect:
+        return std::make_unique<TRectangle>(&document, &surface);
+    case tcRoundRect:
+        return std::make_unique<TRoundRect>(&document, &surface);
+    case tcEllipse:
+        return std::make_unique<TEllipse>(&document, &surface);
     default:
         return nullptr;
     }
