@@ -1,6 +1,7 @@
 #include "ui/ToolFactory.h"
 
 #include "core/Document.h"
+#include "objects/Angle.h"
 #include "objects/Lines.h"
 
 std::unique_ptr<TGraphics> CreateToolObject(TToolCode tool, TVectorGraph& document, ISurface& surface) {
@@ -11,6 +12,8 @@ std::unique_ptr<TGraphics> CreateToolObject(TToolCode tool, TVectorGraph& docume
         return std::make_unique<TArrow>(&document, &surface);
     case tcTextLine:
         return std::make_unique<TTextLine>(&document, &surface);
+    case tcAngle:
+        return std::make_unique<TAngle>(&document, &surface);
     default:
         return nullptr;
     }
