@@ -2,6 +2,7 @@
 
 #include "core/Document.h"
 #include "objects/Angle.h"
+#include "objects/Curve.h"
 #include "objects/Lines.h"
 
 std::unique_ptr<TGraphics> CreateToolObject(TToolCode tool, TVectorGraph& document, ISurface& surface) {
@@ -12,6 +13,8 @@ std::unique_ptr<TGraphics> CreateToolObject(TToolCode tool, TVectorGraph& docume
         return std::make_unique<TArrow>(&document, &surface);
     case tcTextLine:
         return std::make_unique<TTextLine>(&document, &surface);
+    case tcCurve:
+        return std::make_unique<TCurve>(&document, &surface);
     case tcAngle:
         return std::make_unique<TAngle>(&document, &surface);
     default:
