@@ -5,6 +5,7 @@
 #include "ui/Main.h"
 #include "ui/MeasureHintWindow.h"
 #include "ui/Pseudo.h"
+#include "ui/TextEdit.h"
 
 #include <QFont>
 #include <QLibraryInfo>
@@ -43,6 +44,7 @@ int RunTorvane(int argc, char* argv[]) {
     TApplication app(argc, argv);
     InstallFontSubstitutes();
     InstallTintDialog();
+    InstallTextEntry();
     // Qt's own dialog texts (file dialog columns, context menus) in Chinese.
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
