@@ -64,7 +64,7 @@ TEST(TextEntryWindow, EnterStartsALineAndEscapeHandsTheTextBack) {
         QTest::keyClicks(window->Memo1, QStringLiteral("second"));
         QTest::keyClick(window->Memo1, Qt::Key_Escape);
     });
-    EXPECT_EQ(typed, QStringLiteral("第一行，\nsecond"));
+    EXPECT_EQ(typed, QStringLiteral("第一行，\r\nsecond"));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 

@@ -8,8 +8,9 @@
 class ITextEntry {
 public:
     virtual ~ITextEntry() = default;
-    // Runs the window modally and hands back what the user typed, however the
-    // window was closed: there is no cancelling, only an empty text.
+    // Runs the window modally and hands back what the user typed, lines ended
+    // by CR LF, however the window was closed: there is no cancelling, only an
+    // empty text.
     virtual QString Execute() = 0;
 };
 

@@ -31,7 +31,7 @@ public:
     QString Execute() override {
         TFrmTextEdit window(QApplication::activeWindow());
         window.exec();
-        return window.Memo1->toPlainText();
+        return window.Memo1->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     }
 };
 
