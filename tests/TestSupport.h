@@ -18,9 +18,11 @@ public:
     Canvas& SurfaceCanvas() override { return picture.GetCanvas(); }
     QPoint ClientToScreen(const QPoint& point) const override { return point + QPoint(1000, 500); }
     void Invalidate() override { ++invalidations; }
+    void Repaint() override { ++repaints; }
 
     Picture picture;
     int invalidations = 0;
+    int repaints = 0;
 };
 
 // Records what the measuring objects ask of the hint window.

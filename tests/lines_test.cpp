@@ -59,18 +59,43 @@ TEST_F(LineFixture, LengthReadsInCentimetresByTheCurrentScale) {
     EXPECT_EQ(line.GetInfo(), QStringLiteral("长度=2.0厘米\r\n"));
 }
 
-TEST_F(LineFixture, LengthKeepsTheZoomItWasDrawnAt) {
-    Picture big(300, 200);
-    document.BasePicture = big;
+TEST_F(LineFixture, LengthMeasuresThePictureWhateverTheZoom) {
+    document.BasePicture = Picture(300, 200);
+    for (double drawnAt : {2.0, 0.5, 1.5}) {
+        document.SetZoom(drawnAt);
+        TTextLine line(&document, &surface);
+        // 96 picture pixels long, wherever the display points fall.
+        Drag(line, QPoint(10, 10) * drawnAt, QPoint(106, 10) * drawnAt);
+        ASSERT_EQ(line.State, dsFinished) << drawnAt;
+        EXPECT_DOUBLE_EQ(line.Length, 96.0) << drawnAt;
+        for (double zoom : {1.0, 2.0, 0.5}) {
+            document.SetZoom(zoom);
+            EXPECT_EQ(line.GetInfo(), QStringLiteral("长度=1.0厘米\r\n")) << drawnAt << " at " << zoom;
+            EXPECT_EQ(line.LengthText(), QStringLiteral("1.0cm")) << drawnAt << " at " << zoom;
+        }
+    }
+}
+
+TEST_F(LineFixture, FinishingNeedsMoreThanEightPixelsOnTheScreen) {
+    document.BasePicture = Picture(300, 200);
+    document.SetZoom(2.0);
+    TLine line(&document, &surface);
+    Press(line, {10, 10});
+    Release(line, {18, 10});
+    EXPECT_EQ(line.State, dsInProgress) << "8 display pixels, 4 picture pixels";
+    Release(line, {19, 10});
+    EXPECT_EQ(line.State, dsFinished);
+    EXPECT_DOUBLE_EQ(line.Length, 4.5);
+}
+
+TEST_F(LineFixture, LiveHintReadsThePictureLength) {
+    RecordingHint& hint = InstallHint();
+    document.BasePicture = Picture(300, 200);
     document.SetZoom(2.0);
     TTextLine line(&document, &surface);
-    Drag(line, {20, 20}, {116, 20});
-    EXPECT_DOUBLE_EQ(line.Length, 96.0);
-    EXPECT_DOUBLE_EQ(line.EndX - line.StartX, 48.0);
-
-    document.SetZoom(1.0);
-    EXPECT_EQ(line.EndPoint().x() - line.StartPoint().x(), 48);
-    EXPECT_EQ(line.GetInfo(), QStringLiteral("长度=1.0厘米\r\n"));
+    Press(line, {20, 30});
+    Move(line, {212, 30});
+    EXPECT_EQ(hint.text, QStringLiteral("1.0cm")) << "192 display pixels are 96 picture pixels";
 }
 
 TEST_F(LineFixture, PointerBeyondTheSurfaceEndsTheLineAtTheEdge) {

@@ -6,6 +6,7 @@
 #include <QPolygon>
 #include <QRect>
 #include <QString>
+#include <functional>
 
 class Picture;
 class QPainter;
@@ -51,6 +52,11 @@ private:
     // Prepares a painter for the target with the pen and brush; false when the
     // pen mode draws nothing.
     bool Begin(QPainter& painter, bool withPen, bool withBrush);
+    // Draws the rounded rectangle of the box (an ellipse with the whole box as
+    // corner, a rectangle with none) with the pen and the brush. A pen wider
+    // than one pixel, or a broken one, is left to Qt through drawWide.
+    void DrawFigure(const QRect& box, int cornerWidth, int cornerHeight,
+                    const std::function<void(QPainter&)>& drawWide);
     QImage& Surface();
 
     Picture* target_;

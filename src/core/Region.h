@@ -10,6 +10,8 @@ public:
     Region() = default;
     explicit Region(QRegion region) : region_(std::move(region)) {}
 
+    // The same pixels as the canvas's figures of the box fill, whichever
+    // corner comes first.
     static Region Rect(int left, int top, int right, int bottom);
     static Region Ellipse(int left, int top, int right, int bottom);
     static Region RoundRect(int left, int top, int right, int bottom, int cornerWidth,

@@ -4,6 +4,7 @@
 #include "imaging/GraphicsConversionsLibrary.h"
 #include "ui/Main.h"
 #include "ui/MeasureHintWindow.h"
+#include "ui/PopupMenus.h"
 #include "ui/Pseudo.h"
 #include "ui/TextEdit.h"
 
@@ -45,6 +46,7 @@ int RunTorvane(int argc, char* argv[]) {
     InstallFontSubstitutes();
     InstallTintDialog();
     InstallTextEntry();
+    InstallPopupMenus();
     // Qt's own dialog texts (file dialog columns, context menus) in Chinese.
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),

@@ -4,6 +4,8 @@
 #include "objects/Angle.h"
 #include "objects/Curve.h"
 #include "objects/Lines.h"
+#include "objects/Polygon.h"
+#include "objects/Rectangles.h"
 
 std::unique_ptr<TGraphics> CreateToolObject(TToolCode tool, TVectorGraph& document, ISurface& surface) {
     switch (tool) {
@@ -17,6 +19,14 @@ std::unique_ptr<TGraphics> CreateToolObject(TToolCode tool, TVectorGraph& docume
         return std::make_unique<TCurve>(&document, &surface);
     case tcAngle:
         return std::make_unique<TAngle>(&document, &surface);
+    case tcPolygon:
+        return std::make_unique<TPolygon>(&document, &surface);
+    case tcRect:
+        return std::make_unique<TRectangle>(&document, &surface);
+    case tcRoundRect:
+        return std::make_unique<TRoundRect>(&document, &surface);
+    case tcEllipse:
+        return std::make_unique<TEllipse>(&document, &surface);
     default:
         return nullptr;
     }
