@@ -6,6 +6,7 @@
 #include "objects/Lines.h"
 #include "objects/Polygon.h"
 #include "objects/Rectangles.h"
+#include "objects/TextBox.h"
 
 std::unique_ptr<TGraphics> CreateToolObject(TToolCode tool, TVectorGraph& document, ISurface& surface) {
     switch (tool) {
@@ -21,6 +22,8 @@ std::unique_ptr<TGraphics> CreateToolObject(TToolCode tool, TVectorGraph& docume
         return std::make_unique<TAngle>(&document, &surface);
     case tcPolygon:
         return std::make_unique<TPolygon>(&document, &surface);
+    case tcText:
+        return std::make_unique<TText>(&document, &surface);
     case tcRect:
         return std::make_unique<TRectangle>(&document, &surface);
     case tcRoundRect:
