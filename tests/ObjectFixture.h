@@ -20,7 +20,16 @@ struct ObjectFixture : ::testing::Test {
         document.MeasureHint = std::move(hint);
         return ref;
     }
-    void Press(TGraphics& object, QPoint p) { object.MouseDown(canvas, mbLeft, ssLeft, p); }
+    void Press(TGraphics& object, QPoint p, TMouseButton button = mbLeft) {
+        object.MouseDown(canvas, button, button == mbLeft ? ssLeft : ssRight, p);
+    }
     void Move(TGraphics& object, QPoint p) { object.MouseMove(canvas, ssLeft, p); }
-    void Release(TGraphics& object, QPoint p) { object.MouseUp(canvas, mbLeft, 0, p); }
+    void Release(TGraphics& object, QPoint p, TMouseButton button = mbLeft) {
+        object.MouseUp(canvas, button, 0, p);
+    }
+    void Drag(TGraphics& object, QPoint from, QPoint to) {
+        Press(object, from);
+        Move(object, (from + to) / 2);
+        Release(object, to);
+    }
 };

@@ -7,13 +7,7 @@
 
 namespace {
 
-struct LineFixture : ObjectFixture {
-    void Drag(TLine& line, QPoint from, QPoint to) {
-        Press(line, from);
-        Move(line, (from + to) / 2);
-        Release(line, to);
-    }
-};
+struct LineFixture : ObjectFixture {};
 
 } // namespace
 
