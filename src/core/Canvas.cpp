@@ -125,6 +125,8 @@ void Canvas::DrawFigure(const QRect& box, int cornerWidth, int cornerHeight,
         drawWide(painter);
         return;
     }
+    if (!outlined && painter.brush().style() == Qt::NoBrush)
+        return;
     // A one-pixel outline is laid out row by row, so that it stays inside the
     // box and touches all four sides at every size (Qt's rasterisers let flat
     // ellipses spill past the box and small ones fall short of it), and every
@@ -155,8 +157,6 @@ void Canvas::DrawFigure(const QRect& box, int cornerWidth, int cornerHeight,
         if (fill.style() != Qt::NoBrush)
             painter.fillRect(span(band.inner.Left, band.inner.Right), fill);
     };
-    if (!outlined && fill.style() == Qt::NoBrush)
-        return;
     const int last = static_cast<int>(rows.size()) - 1;
     Band band{};
     int bandTop = 0;

@@ -19,7 +19,7 @@ public:
     // Filled by the winding rule.
     static Region Polygon(const QPolygon& points);
 
-    // Left, top inclusive; right, bottom one beyond the last pixel.
+    // From the first pixel to the last, both included, as QRect counts.
     QRect BoundingBox() const { return region_.boundingRect(); }
     bool Contains(int x, int y) const { return region_.contains(QPoint(x, y)); }
     bool IsEmpty() const { return region_.isEmpty(); }
