@@ -98,10 +98,14 @@ TEST_F(TextBoxFixture, BlankTextPutsTheBoxBackToItsStart) {
         EXPECT_EQ(box.State, dsNew);
         EXPECT_EQ(surface.picture.Image(), before.Image()) << "the rubber band is erased";
 
-        Answer(QStringLiteral("宝石"));
         Drag(box, {50, 60}, {150, 120});
+        EXPECT_EQ(box.State, dsNew);
+        EXPECT_EQ(surface.picture.Image(), before.Image()) << "a second drag cancels as the first did";
+
+        Answer(QStringLiteral("宝石"));
+        Drag(box, {70, 80}, {150, 120});
         EXPECT_EQ(box.State, dsFinished) << "the same object takes a new drag";
-        EXPECT_EQ(box.StartPoint(), QPoint(50, 60));
+        EXPECT_EQ(box.StartPoint(), QPoint(70, 80));
         surface.picture = before;
     }
 }
