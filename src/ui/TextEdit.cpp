@@ -7,7 +7,8 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
+#include <QImage>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScreen>
 
@@ -81,8 +82,7 @@ TFrmTextEdit::TFrmTextEdit(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::Fra
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(1 + 0, 1 + 20, 351, 101);
     Memo1->setFrameStyle(QFrame::NoFrame);
-    // Chinese characters need a face that has them; the substitutes of the
-    // window's font give one.
+    // The face the text boxes draw with, which has the Chinese characters.
     Memo1->setFont(QFont(QStringLiteral("宋体"), 9));
     Memo1->installEventFilter(this);
     Memo1->setFocus();
