@@ -122,6 +122,9 @@ public slots:
     void ActAcuteExecute();
     void ActNoAcuteExecute();
     void ActInvertRectExecute();
+    void ActPenExecute();
+    void ActFontExecute();
+    void ActRulerSetExecute();
 
 private:
     void CreateActions();
