@@ -27,6 +27,28 @@ public:
     int repaints = 0;
 };
 
+// Records what the measuring objects ask of the hint window.
+class RecordingHint : public IHintWindow {
+public:
+    void ActivateHint(const QRect& rect, const QString& shown) override {
+        visible = true;
+        screenRect = rect;
+        text = shown;
+    }
+    void ReleaseHandle() override { visible = false; }
+
+    bool visible = false;
+    QRect screenRect;
+    QString text;
+};
+
+// A picture with no two neighbouring pixels alike, so that any stray pixel shows.
+inline void FillPattern(Picture& picture) {
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width() * 3; ++x)
+            picture.ScanLine(y)[x] = static_cast<uchar>((x * 7 + y * 13) & 0xFF);
+}
+
 // The blue, green, red bytes of one pixel of a 24-bit picture.
 inline std::array<int, 3> PixelBytes(const Picture& picture, int x, int y) {
     const uchar* p = picture.ScanLine(y) + 3 * x;

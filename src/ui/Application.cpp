@@ -10,6 +10,7 @@
 #include "ui/PopupMenus.h"
 #include "ui/Pseudo.h"
 #include "ui/RulerSet.h"
+#include "ui/TextEdit.h"
 
 #include <QFont>
 #include <QLibraryInfo>
@@ -51,6 +52,7 @@ int RunTorvane(int argc, char* argv[]) {
     InstallModalChoice<TFrmPenSet, TPenChoice>();
     InstallModalChoice<TFontDialog, TFont>();
     InstallModalChoice<TFrmRulerSet, TScaleChoice>();
+    InstallTextEntry();
     InstallPopupMenus();
     // Qt's own dialog texts (file dialog columns, context menus) in Chinese.
     QTranslator qtTexts;
