@@ -8,6 +8,7 @@
 #include <memory>
 
 class QAction;
+class QLabel;
 class QActionGroup;
 class QListWidget;
 class QMenuBar;
@@ -41,6 +42,9 @@ public:
     void PressSelectTool();
     // Shows the document's composite picture on the surface at its size.
     void PaintBoxPaint();
+    // Zooms by the command's step in (wheel turned away) or out, keeping the
+    // picture point under the surface point where it is on the screen.
+    void ZoomAbout(QPoint surfacePoint, bool in);
 
     TToolCode CurrentTool = tcSelect;
     bool MagnifierActive = false;
@@ -60,6 +64,10 @@ public:
     QScrollArea* ScrollBox1 = nullptr;
     TDrawingSurface* PaintBox = nullptr;
     QStatusBar* StatusBar1 = nullptr;
+    // The status bar's fields: picture size, zoom, pointer in picture pixels.
+    QLabel* StatusSize = nullptr;
+    QLabel* StatusZoom = nullptr;
+    QLabel* StatusPointer = nullptr;
     QToolButton* SB_Select = nullptr;
 
     // ActionList1. Tool actions carry their tool code as data (the Tag).
@@ -97,6 +105,8 @@ public:
     QAction* ActNoAcute = nullptr;
     QAction* ActPseudo = nullptr;
     QAction* ActTextLine = nullptr;
+    // Escape: abandons the object being drawn.
+    QAction* ActCancelDrawing = nullptr;
 
 public slots:
     // The tool switch shared by the twelve tool actions.
@@ -122,6 +132,11 @@ public slots:
     void ActAcuteExecute();
     void ActNoAcuteExecute();
     void ActInvertRectExecute();
+    void ActCancelDrawingExecute();
+
+protected:
+    // Ctrl with the wheel over the picture zooms instead of scrolling.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateActions();
@@ -130,6 +145,11 @@ private:
     void CreateToolPalette(QWidget* palette);
     void FormCreate();
     void ConnectCommands();
+    void AssignShortcuts();
+    // The window title names the open file.
+    void ShowTitle();
+    // Picture size and zoom of the document in the status bar.
+    void ShowPictureStatus();
     // Asks the document for a zoom factor, then switches to the selection tool.
     void Zoom(double factor);
     // Adds a new operation of the type to the document and repaints.

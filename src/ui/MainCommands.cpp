@@ -30,6 +30,7 @@ void TFrmMain::ConnectCommands() {
     connect(ActAcute, &QAction::triggered, this, &TFrmMain::ActAcuteExecute);
     connect(ActNoAcute, &QAction::triggered, this, &TFrmMain::ActNoAcuteExecute);
     connect(ActInvertRect, &QAction::triggered, this, &TFrmMain::ActInvertRectExecute);
+    connect(ActCancelDrawing, &QAction::triggered, this, &TFrmMain::ActCancelDrawingExecute);
 }
 
 template <typename Operation>
@@ -111,6 +112,17 @@ void TFrmMain::ActSaveExecute() {
 }
 
 void TFrmMain::ActCloseExecute() { close(); }
+
+void TFrmMain::ActCancelDrawingExecute() {
+    if (!Document || !Drawing || Drawing->State != dsInProgress)
+        return;
+    // Recomposing the surface erases the rubber band; a fresh object of the
+    // same tool waits for the next press.
+    Document->MeasureHint->ReleaseHandle();
+    Drawing.reset();
+    PaintBoxPaint();
+    PrepareDrawing();
+}
 
 void TFrmMain::ActPseudoExecute() {
     if (!Document)
