@@ -41,6 +41,7 @@ TFrmMain::TFrmMain(PictureLoader loader, QWidget* parent) : QMainWindow(parent),
     windowFont.setPixelSize(11);
     setFont(windowFont);
     resize(862, 589);
+    setAcceptDrops(true);
     setWindowState(Qt::WindowMaximized);
 
     CreateActions();

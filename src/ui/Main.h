@@ -32,6 +32,9 @@ public:
     // blank picture). A failure leaves the window without a document and goes
     // to the caller.
     void OpenDocument(const QString& fileName);
+    // The open command's path, shared by the command line and a dropped file:
+    // a file that is not there is an error naming it.
+    void OpenPictureFile(const QString& fileName);
     // Reads the stored pen and font onto the surface and prepares the object
     // of the current tool.
     void PrepareDrawing();
@@ -137,6 +140,9 @@ public slots:
 protected:
     // Ctrl with the wheel over the picture zooms instead of scrolling.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // One picture file dropped on the window opens like a chosen one.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void CreateActions();

@@ -1,6 +1,7 @@
 // The main window's commands: history, zoom, saving, exit and pseudo colour.
 #include "ui/Main.h"
 
+#include "core/Errors.h"
 #include "core/SaveOpened.h"
 #include "imaging/Filters.h"
 #include "imaging/Transforms.h"
@@ -9,6 +10,9 @@
 #include "ui/Pseudo.h"
 
 #include <QAction>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
 #include <QTableWidget>
 
 void TFrmMain::ConnectCommands() {
@@ -95,7 +99,39 @@ void TFrmMain::ActZoomFactExecute() { Zoom(1.0); }
 void TFrmMain::ActOpenExecute() {
     const QString chosen = PromptOpenPicture(this);
     if (!chosen.isEmpty())
-        OpenDocument(chosen);
+        OpenPictureFile(chosen);
+}
+
+void TFrmMain::OpenPictureFile(const QString& fileName) {
+    // The loader takes a missing file for a blank picture; a file the user
+    // named must not vanish silently.
+    if (!QFileInfo::exists(fileName))
+        throw EInOutError(QStringLiteral("无法打开图片文件 %1：文件不存在").arg(fileName));
+    OpenDocument(fileName);
+}
+
+namespace {
+
+// The local file of a drop that carries exactly one, else empty.
+QString DroppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().first().isLocalFile())
+        return {};
+    return data->urls().first().toLocalFile();
+}
+
+} // namespace
+
+void TFrmMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TFrmMain::dropEvent(QDropEvent* event) {
+    const QString fileName = DroppedFile(event->mimeData());
+    if (fileName.isEmpty())
+        return;
+    event->acceptProposedAction();
+    OpenPictureFile(fileName);
 }
 
 void TFrmMain::ActSaveAsExecute() {
