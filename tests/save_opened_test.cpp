@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QImageReader>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QDir>
 #include <csignal>
@@ -35,9 +36,14 @@ TEST(SaveOpened, WritesTheFormatTheNameCallsFor) {
     struct Case {
         const char* name;
         QByteArray format;
+        bool lossless;
     };
-    for (const Case& c : {Case{"photo.jpg", "jpeg"}, Case{"photo.JPG", "jpeg"}, Case{"scan.Bmp", "bmp"},
-                         Case{"scanbmp", "bmp"}}) {
+    const QImage composite = document.Compose().Image().convertToFormat(QImage::Format_RGB32);
+    for (const Case& c : {Case{"photo.jpg", "jpeg", false}, Case{"photo.JPG", "jpeg", false},
+                          Case{"photo.jpeg", "jpeg", false}, Case{"photo.jpe", "jpeg", false},
+                          Case{"scan.Bmp", "bmp", true}, Case{"scanbmp", "bmp", true},
+                          Case{"scan.png", "png", true}, Case{"scan.tif", "tiff", true},
+                          Case{"scan.TIFF", "tiff", true}}) {
         const QString name = dir.filePath(QString::fromLatin1(c.name));
         Touch(name, "old");
         SaveOverOpenedFile(document, name);
@@ -45,6 +51,8 @@ TEST(SaveOpened, WritesTheFormatTheNameCallsFor) {
         reader.setDecideFormatFromContent(true);
         EXPECT_EQ(reader.format(), c.format) << c.name;
         EXPECT_EQ(reader.size(), QSize(100, 100)) << c.name;
+        if (c.lossless)
+            EXPECT_EQ(reader.read().convertToFormat(QImage::Format_RGB32), composite) << c.name;
     }
 }
 
@@ -59,7 +67,7 @@ TEST(SaveOpened, NothingOpenedDoesNothing) {
 TEST(SaveOpened, KindsThatCannotBeWrittenBackStayUntouched) {
     QTemporaryDir dir;
     TVectorGraph document(nullptr, QString());
-    for (const char* name : {"a.gif", "a.ico", "a.emf", "a.wmf", "a.dcm"}) {
+    for (const char* name : {"a.gif", "a.ico", "a.emf", "a.wmf", "a.dcm", "a.webp"}) {
         const QString path = dir.filePath(QString::fromLatin1(name));
         Touch(path, "original bytes");
         EXPECT_THROW(SaveOverOpenedFile(document, path), EInOutError) << name;
@@ -70,12 +78,14 @@ TEST(SaveOpened, KindsThatCannotBeWrittenBackStayUntouched) {
 TEST(SaveOpened, FailedWriteLeavesTheOriginalIntact) {
     QTemporaryDir dir;
     TVectorGraph document(nullptr, QString());
-    // A noisy 500 x 500 composite: far more than the limit below in any format.
+    // A noisy 500 x 500 composite: far more than the limit below in any format,
+    // lossless compression included.
+    QRandomGenerator random(17);
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 300; ++x)
-            document.BasePicture.ScanLine(y)[x] = static_cast<uchar>((x * 7919 + y * 104729) >> 3);
+            document.BasePicture.ScanLine(y)[x] = static_cast<uchar>(random.bounded(256));
     document.SetZoom(5.0);
-    for (const char* name : {"photo.jpg", "photo.bmp"}) {
+    for (const char* name : {"photo.jpg", "photo.bmp", "photo.png", "photo.tif"}) {
         const QString photo = dir.filePath(QString::fromLatin1(name));
         Touch(photo, "precious");
         // The disk fills up: writes past 4 KiB fail, as root too.

@@ -3,6 +3,7 @@
 #include "core/Canvas.h"
 #include "core/Errors.h"
 #include "core/Jpeg.h"
+#include "core/QtImageWriter.h"
 #include "core/Screen.h"
 #include "core/Tint.h"
 #include "core/Transact.h"
@@ -194,12 +195,23 @@ void TVectorGraph::RenderMagnifier(int x, int y, Picture& target) {
 
 void TVectorGraph::SaveAsBitmap(const QString& fileName) { Compose().SaveToBmpFile(fileName); }
 
-void TVectorGraph::SaveAsJpeg(const QString& fileName) {
-    const QByteArray bytes = EncodeJpeg(Compose().Image(), 99);
-    // Replaces an existing file only once the new one is complete.
+namespace {
+
+// Replaces an existing file only once the new one is complete.
+void WriteWholeFile(const QString& fileName, const QByteArray& bytes) {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw EInOutError(QStringLiteral("无法写入文件 %1：%2").arg(fileName, file.errorString()));
+}
+
+} // namespace
+
+void TVectorGraph::SaveAsJpeg(const QString& fileName) {
+    WriteWholeFile(fileName, EncodeJpeg(Compose().Image(), 99));
+}
+
+void TVectorGraph::SaveAsLossless(const QString& fileName, const char* format) {
+    WriteWholeFile(fileName, EncodeWithQt(Compose().Image(), format));
 }
 
 void TVectorGraph::SetScale(const QString& text) {

@@ -49,6 +49,8 @@ public:
     void RenderMagnifier(int x, int y, Picture& target);
     void SaveAsBitmap(const QString& fileName);
     void SaveAsJpeg(const QString& fileName);
+    // Lossless, through Qt's writer of the format ("png", "tiff").
+    void SaveAsLossless(const QString& fileName, const char* format);
 
     void SetScale(const QString& text);
     double LengthInCm(double pixels) const;

@@ -137,9 +137,9 @@ void TFrmMain::dropEvent(QDropEvent* event) {
 void TFrmMain::ActSaveAsExecute() {
     if (!Document)
         return;
-    const QString chosen = PromptSaveBitmap(this);
-    if (!chosen.isEmpty())
-        Document->SaveAsBitmap(chosen);
+    const TSaveChoice chosen = PromptSavePicture(this);
+    if (!chosen.FileName.isEmpty())
+        SaveAsKind(*Document, chosen.FileName, chosen.Kind);
 }
 
 void TFrmMain::ActSaveExecute() {
