@@ -225,14 +225,19 @@ TEST(Document, FindEntryAtPicksTheNewestOverlappingEntry) {
     EXPECT_EQ(document->EntryListText(), QStringLiteral("方块\r\n方块\r\n变暗\r\n"));
 }
 
-TEST(Document, ScaleBarIsPickedFirstEvenWhenHidden) {
+TEST(Document, ScaleBarIsPickedFirstWhileShownAndNeverWhileHidden) {
     auto document = Blank();
-    document->AddEntry(std::make_unique<FakeBox>(document.get(), QRect(0, 0, 50, 50)));
+    auto box = std::make_unique<FakeBox>(document.get(), QRect(0, 0, 50, 50));
+    TGraphics* boxEntry = box.get();
+    document->AddEntry(std::move(box));
     auto bar = std::make_unique<FakeBox>(document.get(), QRect(0, 0, 10, 10));
     TGraphics* barEntry = bar.get();
     document->SetScaleBar(std::move(bar));
-    document->ShowScaleBar = false;
+    document->ShowScaleBar = true;
     EXPECT_EQ(document->FindEntryAt(QPoint(5, 5)), barEntry);
+    document->ShowScaleBar = false;
+    EXPECT_EQ(document->FindEntryAt(QPoint(5, 5)), boxEntry);
+    EXPECT_EQ(document->FindEntryAt(QPoint(60, 5)), nullptr);
 }
 
 TEST(Document, SetScaleSplitsAtTheFirstColon) {
@@ -254,6 +259,25 @@ TEST(Document, SetScaleSplitsAtTheFirstColon) {
     EXPECT_EQ(document->ScaleNumerator, 3.0) << "a failure keeps both old numbers";
     EXPECT_EQ(document->ScaleDenominator, 2.0);
     EXPECT_THROW(document->SetScale(QStringLiteral("inf:1")), EConvertError);
+}
+
+TEST(Document, ScaleRatioCheckAcceptsWhatSetScaleConverts) {
+    struct Case {
+        const char* text;
+        bool accepted;
+    };
+    for (const Case c : {Case{"2:1", true}, Case{"0.5:3", true}, Case{" 3 : 4 ", true}, Case{"1e2:1", true},
+                         Case{"1", false}, Case{":", false}, Case{"", false}, Case{"0:1", false},
+                         Case{"1:0", false}, Case{"-1:2", false}, Case{"1:-2", false}, Case{"x:y", false},
+                         Case{"1:2:3", false}, Case{"inf:1", false}, Case{"1:nan", false},
+                         Case{"1e999:1", false}, Case{"1:1e-999", false}, Case{"1,5:1", false}}) {
+        EXPECT_EQ(IsScaleRatio(QString::fromLatin1(c.text)), c.accepted) << c.text;
+        if (c.accepted) {
+            auto document = Blank();
+            EXPECT_NO_THROW(document->SetScale(QString::fromLatin1(c.text))) << c.text;
+            EXPECT_GT(document->ScaleNumerator / document->ScaleDenominator, 0) << c.text;
+        }
+    }
 }
 
 TEST(Document, ScaleConversionAtNinetySixPixelsPerInch) {

@@ -77,6 +77,7 @@ TEST_F(Commands, DeletingTheSelectedScaleBarRemovesNothing) {
     auto bar = std::make_unique<FakeBox>(w.Document.get(), QRect(0, 0, 30, 30));
     TGraphics* barEntry = bar.get();
     w.Document->SetScaleBar(std::move(bar));
+    w.Document->ShowScaleBar = true;
     w.Document->AddEntry(std::make_unique<FakeBox>(w.Document.get(), QRect(100, 100, 30, 30)));
     Press(QPoint(5, 5));
     Release(QPoint(5, 5));

@@ -29,7 +29,23 @@ double TextToFloat(const QString& text) {
     return value;
 }
 
+// Whether a side of a ratio is a finite number above 0.
+bool IsPositiveNumber(const QString& text) {
+    try {
+        const double value = TextToFloat(text);
+        return std::isfinite(value) && value > 0;
+    } catch (const EConvertError&) {
+        return false;
+    }
+}
+
 } // namespace
+
+bool IsScaleRatio(const QString& text) {
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    return colon >= 0 && IsPositiveNumber(text.left(colon)) &&
+           IsPositiveNumber(text.mid(colon + 1));
+}
 
 TVectorGraph::TVectorGraph(ISurface* surface, const QString& fileName, const PictureLoader& loader)
     : BasePicture(100, 100, pf24bit), Surface(surface) {
@@ -106,7 +122,8 @@ void TVectorGraph::DeleteSelected() {
 }
 
 TGraphics* TVectorGraph::FindEntryAt(const QPoint& point) {
-    if (scaleBar_ && scaleBar_->HitTest(point))
+    // A hidden bar is not there to be picked: Delete would act on nothing visible.
+    if (scaleBar_ && ShowScaleBar && scaleBar_->HitTest(point))
         return scaleBar_.get();
     for (auto it = History.rbegin(); it != History.rend(); ++it)
         if ((*it)->HitTest(point))

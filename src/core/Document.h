@@ -20,6 +20,10 @@ public:
     virtual void SetRatioText(const QString& text) = 0;
 };
 
+// Whether a ratio text is two numbers greater than 0 joined by a colon, as
+// the scale dialog accepts it; what it accepts, SetScale converts.
+bool IsScaleRatio(const QString& text);
+
 // One opened picture with everything drawn on it or done to it.
 class TVectorGraph {
 public:
@@ -56,7 +60,7 @@ public:
     double LengthInCm(double pixels) const;
     double AreaInSquareCm(double squarePixels) const;
 
-    // The scale bar is drawn after every entry when shown, and picked first.
+    // The scale bar is drawn after every entry when shown, and then picked first.
     void SetScaleBar(std::unique_ptr<TGraphics> bar);
     TGraphics* ScaleBar() const { return scaleBar_.get(); }
 

@@ -3,10 +3,14 @@
 #include "core/Errors.h"
 #include "imaging/GraphicsConversionsLibrary.h"
 #include "ui/CommandLine.h"
+#include "ui/FontDialog.h"
 #include "ui/Main.h"
 #include "ui/MeasureHintWindow.h"
+#include "ui/ModalChoice.h"
+#include "ui/PenSet.h"
 #include "ui/PopupMenus.h"
 #include "ui/Pseudo.h"
+#include "ui/RulerSet.h"
 
 #include <QFont>
 #include <QLibraryInfo>
@@ -53,6 +57,9 @@ int RunTorvane(int argc, char* argv[]) {
     TApplication app(argc, argv);
     InstallFontSubstitutes();
     InstallTintDialog();
+    InstallModalChoice<TFrmPenSet, TPenChoice>();
+    InstallModalChoice<TFontDialog, TFont>();
+    InstallModalChoice<TFrmRulerSet, TScaleChoice>();
     InstallPopupMenus();
     // Qt's own dialog texts (file dialog columns, context menus) in Chinese.
     QTranslator qtTexts;

@@ -1,6 +1,7 @@
 #include "ui/Main.h"
 
 #include "core/Settings.h"
+#include "objects/ScaleBar.h"
 #include "ui/Cursors.h"
 #include "ui/DrawingSurface.h"
 
@@ -82,6 +83,7 @@ void TFrmMain::OpenDocument(const QString& fileName) {
         PaintBox->ShowNothing();
         throw;
     }
+    Document->SetScaleBar(std::make_unique<TScaleLine>(Document.get(), PaintBox));
     Document->OnChange = [this](TVectorGraph&) {
         ForgetDestroyedSelection();
         RefreshEntryList();

@@ -135,6 +135,9 @@ public slots:
     void ActAcuteExecute();
     void ActNoAcuteExecute();
     void ActInvertRectExecute();
+    void ActPenExecute();
+    void ActFontExecute();
+    void ActRulerSetExecute();
     void ActCancelDrawingExecute();
 
 protected:
