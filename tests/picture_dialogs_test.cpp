@@ -24,22 +24,31 @@
 
 namespace {
 
-TEST(BmpExtensionTest, AppendsBmpOnlyWhenTheNameLacksIt) {
+TEST(SaveExtensionTest, AppendsTheKindsExtensionOnlyWhenTheNameLacksIt) {
     const struct {
         const char* chosen;
+        TSaveKind kind;
         const char* written;
     } cases[] = {
-        {"result.bmp", "result.bmp"},
-        {"result", "result.bmp"},
-        {"a.BMP", "a.BMP"},
-        {"a.Bmp", "a.Bmp"},
-        {"x.bmp.txt", "x.bmp.txt.bmp"},
-        {"scanbmp", "scanbmp.bmp"},
-        {"/home/u/shots.bmp/photo", "/home/u/shots.bmp/photo.bmp"},
-        {"照片", "照片.bmp"},
+        {"result.bmp", TSaveKind::Bmp, "result.bmp"},
+        {"result", TSaveKind::Bmp, "result.bmp"},
+        {"a.BMP", TSaveKind::Bmp, "a.BMP"},
+        {"a.Bmp", TSaveKind::Bmp, "a.Bmp"},
+        {"x.bmp.txt", TSaveKind::Bmp, "x.bmp.txt.bmp"},
+        {"scanbmp", TSaveKind::Bmp, "scanbmp.bmp"},
+        {"/home/u/shots.bmp/photo", TSaveKind::Bmp, "/home/u/shots.bmp/photo.bmp"},
+        {"照片", TSaveKind::Bmp, "照片.bmp"},
+        {"result.png", TSaveKind::Bmp, "result.png.bmp"},
+        {"result", TSaveKind::Png, "result.png"},
+        {"result.PNG", TSaveKind::Png, "result.PNG"},
+        {"result.bmp", TSaveKind::Png, "result.bmp.png"},
+        {"result", TSaveKind::Tiff, "result.tif"},
+        {"result.tif", TSaveKind::Tiff, "result.tif"},
+        {"result.TIFF", TSaveKind::Tiff, "result.TIFF"},
+        {"result.png", TSaveKind::Tiff, "result.png.tif"},
     };
     for (const auto& row : cases)
-        EXPECT_EQ(WithBmpExtension(QString::fromUtf8(row.chosen)), QString::fromUtf8(row.written))
+        EXPECT_EQ(WithSaveExtension(QString::fromUtf8(row.chosen), row.kind), QString::fromUtf8(row.written))
             << row.chosen;
 }
 
@@ -197,9 +206,13 @@ TEST_F(PictureDialogsTest, OpenDialogOffersEveryTypeTheLoaderReads) {
               QStringList({QStringLiteral("打开"), QStringLiteral("取消")}));
     EXPECT_EQ(dialog.nameFilters(),
               QStringList({
-                  QStringLiteral("图片文件 (*.bmp *.jpg *.gif *.ico *.wmf *.emf *.dcm)"),
+                  QStringLiteral("图片文件 (*.bmp *.jpg *.jpeg *.jpe *.png *.tif *.tiff *.webp *.gif "
+                                 "*.ico *.wmf *.emf *.dcm)"),
                   QStringLiteral("位图 (*.bmp)"),
-                  QStringLiteral("JPEG 图像 (*.jpg)"),
+                  QStringLiteral("JPEG 图像 (*.jpg *.jpeg *.jpe)"),
+                  QStringLiteral("PNG 图像 (*.png)"),
+                  QStringLiteral("TIFF 图像 (*.tif *.tiff)"),
+                  QStringLiteral("WebP 图像 (*.webp)"),
                   QStringLiteral("GIF 图像 (*.gif)"),
                   QStringLiteral("图标 (*.ico)"),
                   QStringLiteral("图元文件 (*.wmf)"),
@@ -274,7 +287,7 @@ TEST_F(PictureDialogsTest, PromptOpenPictureGivesTheChosenFileOrNothing) {
     EXPECT_TRUE(PromptOpenPicture(nullptr).isEmpty());
 }
 
-TEST_F(PictureDialogsTest, SaveDialogOffersBmpAndLeavesTheOverwriteQuestionToUs) {
+TEST_F(PictureDialogsTest, SaveDialogOffersLosslessKindsBmpFirstAndLeavesTheOverwriteQuestionToUs) {
     TSavePictureDialog dialog;
     EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
     EXPECT_TRUE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
@@ -282,7 +295,15 @@ TEST_F(PictureDialogsTest, SaveDialogOffersBmpAndLeavesTheOverwriteQuestionToUs)
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("另存为"));
     EXPECT_EQ(ButtonCaptions(dialog),
               QStringList({QStringLiteral("保存"), QStringLiteral("取消")}));
-    EXPECT_EQ(dialog.nameFilters(), QStringList({QStringLiteral("*.bmp (*.bmp)")}));
+    EXPECT_EQ(dialog.nameFilters(),
+              QStringList({QStringLiteral("*.bmp (*.bmp)"), QStringLiteral("*.png (*.png)"),
+                           QStringLiteral("*.tif (*.tif *.tiff)")}));
+    EXPECT_EQ(dialog.Kind(), TSaveKind::Bmp);
+    const TSaveKind kinds[] = {TSaveKind::Bmp, TSaveKind::Png, TSaveKind::Tiff};
+    for (int i = 0; i < 3; ++i) {
+        dialog.selectNameFilter(dialog.nameFilters().at(i));
+        EXPECT_EQ(dialog.Kind(), kinds[i]) << i;
+    }
     EXPECT_TRUE(dialog.defaultSuffix().isEmpty());
     EXPECT_NE(dialog.Preview(), nullptr);
 }
@@ -306,7 +327,7 @@ TEST_F(PictureDialogsTest, ReplacingAnExistingFinalNameIsAskedAboutThatName) {
             asked << fileName;
             return row.answer;
         };
-        EXPECT_EQ(ConfirmedBitmapName(nullptr, row.chosen, ask), row.written)
+        EXPECT_EQ(ConfirmedSaveName(nullptr, row.chosen, TSaveKind::Bmp, ask), row.written)
             << qPrintable(row.chosen);
         EXPECT_EQ(asked, row.asked.isEmpty() ? QStringList() : QStringList{row.asked})
             << qPrintable(row.chosen);
@@ -323,15 +344,25 @@ TEST_F(PictureDialogsTest, DecliningTheReplacementShowsTheSaveDialogAgain) {
             [](QFileDialog* again) { TypeAndAccept(again, QStringLiteral("new")); });
     });
     QStringList asked;
-    const QString written = PromptSaveBitmap(nullptr, [&](QWidget*, const QString& fileName) {
+    const TSaveChoice written = PromptSavePicture(nullptr, [&](QWidget*, const QString& fileName) {
         asked << fileName;
         return false;
     });
-    EXPECT_EQ(written, Path("new.bmp"));
+    EXPECT_EQ(written.FileName, Path("new.bmp"));
+    EXPECT_EQ(written.Kind, TSaveKind::Bmp);
     EXPECT_EQ(asked, QStringList{existing});
 
     WhenModal<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
-    EXPECT_TRUE(PromptSaveBitmap(nullptr, [](QWidget*, const QString&) { return true; }).isEmpty());
+    EXPECT_TRUE(PromptSavePicture(nullptr, [](QWidget*, const QString&) { return true; }).FileName.isEmpty());
+
+    WhenModal<QFileDialog>([folderPath](QFileDialog* dialog) {
+        dialog->setDirectory(folderPath);
+        dialog->selectNameFilter(dialog->nameFilters().at(1));
+        TypeAndAccept(dialog, QStringLiteral("lossless"));
+    });
+    const TSaveChoice png = PromptSavePicture(nullptr);
+    EXPECT_EQ(png.FileName, Path("lossless.png"));
+    EXPECT_EQ(png.Kind, TSaveKind::Png);
 }
 
 TEST_F(PictureDialogsTest, TheReplaceQuestionNamesTheFileAndDefaultsToNo) {

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -123,6 +124,20 @@ const FixtureCase Cases[] = {
      pf24bit,
      0,
      {{14, 10, Yellow}, {20, 50, Blue}, {60, 35, White}}},
+    {"png-quad.png", 8, 6, pf24bit, 0, Quarters},
+    // The transparent red quarter keeps the white beneath.
+    {"png-alpha-red-quarter-transparent.png", 8, 6, pf24bit, 0, {{0, 0, White}, {7, 0, Lime}, {0, 5, Blue}}},
+    {"tiff16-quad.tif", 8, 6, pf24bit, 0, Quarters},
+    // 16-bit grey over the full range: 0, 26214 and 65535 become 0, 102 and 255.
+    {"tiff16-grey-gradient.tif",
+     8,
+     6,
+     pf24bit,
+     1,
+     {{0, 0, Black}, {0, 2, qRgb(102, 102, 102)}, {7, 5, White}}},
+    {"tiff8-grey-quad.tiff", 8, 6, pf24bit, 1, {{0, 0, qRgb(54, 54, 54)}, {7, 5, White}}},
+    {"tiff-two-pages-quad-then-blue.tif", 8, 6, pf24bit, 0, Quarters},
+    {"webp-lossless-quad.webp", 8, 6, pf24bit, 0, Quarters},
 };
 
 class LoadFixture : public ::testing::TestWithParam<FixtureCase> {};
@@ -201,7 +216,7 @@ TEST(PictureFileLoading, RunLengthFourBitOpens) {
 TEST(PictureFileLoading, KeyIsTheLastThreeCharactersInAnyCase) {
     QTemporaryDir dir;
     const QByteArray jpeg = FixtureBytes("jpeg-quad.jpg");
-    for (const char* name : {"photo.jpg", "photo.JPG", "photo.Jpg"}) {
+    for (const char* name : {"photo.jpg", "photo.JPG", "photo.Jpg", "photo.jpeg", "photo.JPEG", "photo.jpe"}) {
         WriteFile(dir.filePath(name), jpeg);
         Picture target = Blank();
         LoadPictureFile(dir.filePath(name), target);
@@ -215,10 +230,10 @@ TEST(PictureFileLoading, KeyIsTheLastThreeCharactersInAnyCase) {
 
 TEST(PictureFileLoading, UnknownKeyIsAnAssertionAndReadsNothing) {
     QTemporaryDir dir;
-    WriteFile(dir.filePath("photo.jpeg"), FixtureBytes("jpeg-quad.jpg"));
+    WriteFile(dir.filePath("photo.jfif"), FixtureBytes("jpeg-quad.jpg"));
     Picture target = Blank();
     try {
-        LoadPictureFile(dir.filePath("photo.jpeg"), target);
+        LoadPictureFile(dir.filePath("photo.jfif"), target);
         FAIL() << "no error";
     } catch (const EAssertionFailed& e) {
         EXPECT_TRUE(e.Message().startsWith("Assertion failure")) << e.what();
@@ -263,8 +278,8 @@ TEST(PictureFileLoading, DocumentOpensThroughTheLoader) {
     EXPECT_EQ(document.BasePicture.Width(), 8);
     EXPECT_EQ(document.Compose().Width(), 8);
     QTemporaryDir dir;
-    WriteFile(dir.filePath("photo.jpeg"), FixtureBytes("jpeg-quad.jpg"));
-    EXPECT_THROW(TVectorGraph(&surface, dir.filePath("photo.jpeg"), LoadPictureFile),
+    WriteFile(dir.filePath("photo.jfif"), FixtureBytes("jpeg-quad.jpg"));
+    EXPECT_THROW(TVectorGraph(&surface, dir.filePath("photo.jfif"), LoadPictureFile),
                  EAssertionFailed);
 }
 
@@ -308,6 +323,9 @@ TEST(PictureFileLoading, BadFilesAreErrorsNamingFileAndReason) {
     const QByteArray jpeg = FixtureBytes("jpeg-quad.jpg");
     const QByteArray emf = FixtureBytes("emf-libreoffice-shapes.emf");
     const QByteArray wmf = FixtureBytes("wmf-libreoffice-shapes.wmf");
+    const QByteArray png = FixtureBytes("png-quad.png");
+    const QByteArray tiff = FixtureBytes("tiff16-quad.tif");
+    const QByteArray webp = FixtureBytes("webp-lossless-quad.webp");
     const BadFile cases[] = {
         {"empty.bmp", QByteArray(), "文件是空的"},
         {"empty.jpg", QByteArray(), "文件是空的"},
@@ -324,6 +342,14 @@ TEST(PictureFileLoading, BadFilesAreErrorsNamingFileAndReason) {
         {"cut.emf", emf.left(emf.size() / 2), "文件不完整"},
         {"text.wmf", QByteArray("hello"), "不是有效的 WMF 文件"},
         {"cut.wmf", wmf.left(wmf.size() / 2), "文件不完整"},
+        {"text.png", QByteArray("hello"), "不是有效的 PNG 文件"},
+        {"cut.png", png.left(png.size() / 2), "PNG"},
+        {"huge.png", FixtureBytes("png-too-wide-40000x1.png"), "超出限制"},
+        {"text.tif", QByteArray("hello"), "不是有效的 TIFF 文件"},
+        {"cut.tiff", tiff.left(tiff.size() / 2), "TIFF"},
+        {"text.webp", QByteArray("hello"), "不是有效的 WEBP 文件"},
+        {"cut.webp", webp.left(webp.size() / 2), "WEBP"},
+        {"png-named.jpeg", png, "JPEG"},
     };
     QTemporaryDir dir;
     for (const BadFile& c : cases) {
@@ -393,7 +419,7 @@ TEST(PictureFileLoading, DamagedFixturesGiveAPictureOrAnError) {
     int pictures = 0;
     for (const FixtureCase& c : Cases) {
         const QByteArray original = FixtureBytes(c.file);
-        const QString suffix = QString::fromLatin1(c.file).right(4);
+        const QString suffix = QLatin1Char('.') + QFileInfo(QString::fromLatin1(c.file)).suffix();
         std::vector<QByteArray> variants;
         for (int i = 1; i <= 12; ++i)
             variants.push_back(original.left(original.size() * i / 13));

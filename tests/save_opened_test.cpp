@@ -18,9 +18,14 @@ TEST(SaveOpened, WritesTheFormatTheNameCallsFor) {
     struct Case {
         const char* name;
         QByteArray format;
+        bool lossless;
     };
-    for (const Case& c : {Case{"photo.jpg", "jpeg"}, Case{"photo.JPG", "jpeg"}, Case{"scan.Bmp", "bmp"},
-                         Case{"scanbmp", "bmp"}}) {
+    const QImage composite = document.Compose().Image().convertToFormat(QImage::Format_RGB32);
+    for (const Case& c : {Case{"photo.jpg", "jpeg", false}, Case{"photo.JPG", "jpeg", false},
+                          Case{"photo.jpeg", "jpeg", false}, Case{"photo.jpe", "jpeg", false},
+                          Case{"scan.Bmp", "bmp", true}, Case{"scanbmp", "bmp", true},
+                          Case{"scan.png", "png", true}, Case{"scan.tif", "tiff", true},
+                          Case{"scan.TIFF", "tiff", true}}) {
         const QString name = dir.filePath(QString::fromLatin1(c.name));
         ASSERT_TRUE(PutFile(name, "old"));
         SaveOverOpenedFile(document, name);
@@ -28,6 +33,9 @@ TEST(SaveOpened, WritesTheFormatTheNameCallsFor) {
         reader.setDecideFormatFromContent(true);
         EXPECT_EQ(reader.format(), c.format) << c.name;
         EXPECT_EQ(reader.size(), QSize(100, 100)) << c.name;
+        if (c.lossless) {
+            EXPECT_EQ(reader.read().convertToFormat(QImage::Format_RGB32), composite) << c.name;
+        }
     }
 }
 
@@ -86,7 +94,7 @@ TEST(SaveOpened, WritesThePictureAtItsOwnSizeWithoutSelectionMarks) {
 TEST(SaveOpened, KindsThatCannotBeWrittenBackStayUntouched) {
     QTemporaryDir dir;
     TVectorGraph document(nullptr, QString());
-    for (const char* name : {"a.gif", "a.ico", "a.emf", "a.wmf", "a.dcm"}) {
+    for (const char* name : {"a.gif", "a.ico", "a.emf", "a.wmf", "a.dcm", "a.webp"}) {
         const QString path = dir.filePath(QString::fromLatin1(name));
         ASSERT_TRUE(PutFile(path, "original bytes"));
         EXPECT_THROW(SaveOverOpenedFile(document, path), EInOutError) << name;
@@ -101,7 +109,7 @@ TEST(SaveOpened, FailedWriteLeavesTheOriginalIntact) {
     for (const QSize size : {QSize(50, 40), QSize(500, 500)}) {
         TVectorGraph document(nullptr, QString());
         document.BasePicture = RandomPicture(size.width(), size.height(), 5);
-        for (const char* name : {"photo.jpg", "photo.bmp"}) {
+        for (const char* name : {"photo.jpg", "photo.bmp", "photo.png", "photo.tif"}) {
             const QString photo = dir.filePath(QString::fromLatin1(name));
             ASSERT_TRUE(PutFile(photo, "precious"));
             {

@@ -3,6 +3,7 @@
 #include "core/Canvas.h"
 #include "core/Errors.h"
 #include "core/Jpeg.h"
+#include "core/QtImageWriter.h"
 #include "core/SafeFileWriter.h"
 #include "core/Screen.h"
 #include "core/Tint.h"
@@ -268,6 +269,10 @@ void TVectorGraph::SaveAsBitmap(const QString& fileName, double zoom) {
 
 void TVectorGraph::SaveAsJpeg(const QString& fileName, double zoom) {
     WriteFileSafely(fileName, EncodeJpeg(ComposeForFile(zoom).Image(), 99));
+}
+
+void TVectorGraph::SaveAsLossless(const QString& fileName, const char* format, double zoom) {
+    WriteFileSafely(fileName, EncodeWithQt(ComposeForFile(zoom).Image(), format));
 }
 
 void TVectorGraph::SetScale(const QString& text) {

@@ -57,6 +57,8 @@ public:
     // Write ComposeForFile(zoom): "另存为..." passes the view's zoom, "保存" 1.
     void SaveAsBitmap(const QString& fileName, double zoom);
     void SaveAsJpeg(const QString& fileName, double zoom);
+    // Lossless, through Qt's writer of the format ("png", "tiff").
+    void SaveAsLossless(const QString& fileName, const char* format, double zoom);
 
     void SetScale(const QString& text);
     double LengthInCm(double pixels) const;

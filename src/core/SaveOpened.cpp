@@ -2,7 +2,6 @@
 
 #include "core/Document.h"
 #include "core/Errors.h"
-#include "core/FileNames.h"
 
 #include <QFileInfo>
 
@@ -15,13 +14,31 @@ void SaveOverOpenedFile(TVectorGraph& document, const QString& fileName) {
                               .arg(fileName));
     // Writing over the original keeps its full resolution: the view's zoom is
     // only a way of looking at it.
-    const QString key = ExtensionKey(fileName);
+    const QString key = PictureKey(fileName);
     if (key == QLatin1String("JPG"))
         document.SaveAsJpeg(fileName, 1.0);
     else if (key == QLatin1String("BMP"))
         document.SaveAsBitmap(fileName, 1.0);
+    else if (key == QLatin1String("PNG"))
+        SaveAsKind(document, fileName, TSaveKind::Png, 1.0);
+    else if (key == QLatin1String("TIF"))
+        SaveAsKind(document, fileName, TSaveKind::Tiff, 1.0);
     else
         throw EInOutError(QStringLiteral("无法保存到 %1：这种文件不能写回原格式，"
-                                         "请用“另存为...”保存为 BMP 文件。")
+                                         "请用“另存为...”保存为 BMP、PNG 或 TIFF 文件。")
                               .arg(fileName));
+}
+
+void SaveAsKind(TVectorGraph& document, const QString& fileName, TSaveKind kind, double zoom) {
+    switch (kind) {
+    case TSaveKind::Bmp:
+        document.SaveAsBitmap(fileName, zoom);
+        break;
+    case TSaveKind::Png:
+        document.SaveAsLossless(fileName, "png", zoom);
+        break;
+    case TSaveKind::Tiff:
+        document.SaveAsLossless(fileName, "tiff", zoom);
+        break;
+    }
 }

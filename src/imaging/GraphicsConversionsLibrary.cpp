@@ -70,6 +70,14 @@ void Decode(const QString& fileName, const QString& key, Picture& target) {
         LoadIcon(fileName, target);
     else if (key == QLatin1String("JPG"))
         DrawOnTarget(DecodeJpegFile(ReadPictureFile(fileName)), target);
+    // Qt's plugins read the first page of a TIFF file, and drawing maps 16-bit
+    // samples onto 8 bits over the full range.
+    else if (key == QLatin1String("PNG"))
+        DrawOnTarget(DecodeWithQt(ReadPictureFile(fileName), "png"), target);
+    else if (key == QLatin1String("TIF"))
+        DrawOnTarget(DecodeWithQt(ReadPictureFile(fileName), "tiff"), target);
+    else if (key == QLatin1String("WEBP"))
+        DrawOnTarget(DecodeWithQt(ReadPictureFile(fileName), "webp"), target);
     else if (key == QLatin1String("WMF"))
         LoadMetafile(fileName, target, false);
     else if (key == QLatin1String("EMF"))
@@ -82,8 +90,8 @@ void Decode(const QString& fileName, const QString& key, Picture& target) {
 void LoadPictureFile(const QString& fileName, Picture& target) {
     if (fileName.isEmpty() || !QFileInfo::exists(fileName))
         return;
-    const QString key = ExtensionKey(fileName);
-    static const QStringList keys = {"BMP", "EMF", "GIF", "ICO", "JPG", "DCM", "WMF"};
+    const QString key = PictureKey(fileName);
+    static const QStringList keys = {"BMP", "EMF", "GIF", "ICO", "JPG", "DCM", "WMF", "PNG", "TIF", "WEBP"};
     if (!keys.contains(key))
         throw EAssertionFailed(
             QStringLiteral("Assertion failure (GraphicsConversionsLibrary, line %1)")

@@ -2,6 +2,7 @@
 
 #include "core/Errors.h"
 #include "imaging/GraphicsConversionsLibrary.h"
+#include "ui/CommandLine.h"
 #include "ui/FontDialog.h"
 #include "ui/Main.h"
 #include "ui/MeasureHintWindow.h"
@@ -16,6 +17,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <cstdio>
 #include <QMessageBox>
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -46,6 +48,13 @@ void InstallFontSubstitutes() {
 }
 
 int RunTorvane(int argc, char* argv[]) {
+    QStringList given;
+    for (int i = 0; i < argc; ++i)
+        given << QString::fromLocal8Bit(argv[i]);
+    if (const auto answer = CommandLineAnswer(given)) {
+        std::fputs(answer->toLocal8Bit().constData(), stdout);
+        return 0;
+    }
     TApplication app(argc, argv);
     InstallFontSubstitutes();
     InstallTintDialog();
@@ -65,10 +74,10 @@ int RunTorvane(int argc, char* argv[]) {
     window.showMaximized();
     // A picture named on the command line, as a file manager hands it over, opens
     // once the message loop runs, so that a failure reaches the error display.
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() > 1)
+    // Qt has taken its own options out of the arguments by now.
+    const QString named = PictureArgument(QCoreApplication::arguments());
+    if (!named.isEmpty())
         QMetaObject::invokeMethod(
-            &window, [&window, name = arguments.at(1)] { window.OpenDocument(name); },
-            Qt::QueuedConnection);
+            &window, [&window, named] { window.OpenPictureFile(named); }, Qt::QueuedConnection);
     return app.exec();
 }

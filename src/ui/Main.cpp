@@ -6,6 +6,11 @@
 #include "ui/DrawingSurface.h"
 
 #include <QAction>
+#include <QFileInfo>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QListWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -37,6 +42,7 @@ TFrmMain::TFrmMain(PictureLoader loader, QWidget* parent) : QMainWindow(parent),
     windowFont.setPixelSize(11);
     setFont(windowFont);
     resize(862, 589);
+    setAcceptDrops(true);
     setWindowState(Qt::WindowMaximized);
 
     CreateActions();
@@ -88,6 +94,27 @@ void TFrmMain::OpenDocument(const QString& fileName) {
     }
     ListBox1->clear();
     PaintBoxPaint();
+    ShowTitle();
+}
+
+void TFrmMain::ShowTitle() {
+    const QString program = QStringLiteral("Torvane");
+    if (!Document || FileName.isEmpty())
+        setWindowTitle(program);
+    else
+        setWindowTitle(QStringLiteral("%1 - %2").arg(QFileInfo(FileName).fileName(), program));
+}
+
+void TFrmMain::ShowPictureStatus() {
+    if (!Document) {
+        StatusSize->clear();
+        StatusZoom->clear();
+        StatusPointer->clear();
+        return;
+    }
+    const Picture& picture = Document->LatestPicture();
+    StatusSize->setText(QStringLiteral("%1 × %2 像素").arg(picture.Width()).arg(picture.Height()));
+    StatusZoom->setText(QStringLiteral("%1%").arg(qRound(Document->Zoom * 100)));
 }
 
 void TFrmMain::PrepareDrawing() {
@@ -134,6 +161,38 @@ void TFrmMain::PressSelectTool() {
 void TFrmMain::PaintBoxPaint() {
     if (Document)
         PaintBox->ShowPicture(Document->Compose());
+    ShowPictureStatus();
+}
+
+void TFrmMain::ZoomAbout(QPoint surfacePoint, bool in) {
+    if (!Document)
+        return;
+    const double before = Document->Zoom;
+    const QPoint onScreen = PaintBox->mapTo(ScrollBox1->viewport(), surfacePoint);
+    if (in)
+        ActZoomInExecute();
+    else
+        ActZoomOutExecute();
+    if (!Document || Document->Zoom == before)
+        return;
+    const double ratio = Document->Zoom / before;
+    ScrollBox1->horizontalScrollBar()->setValue(qRound(surfacePoint.x() * ratio) - onScreen.x());
+    ScrollBox1->verticalScrollBar()->setValue(qRound(surfacePoint.y() * ratio) - onScreen.y());
+}
+
+bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ScrollBox1->viewport() && event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            const int steps = wheel->angleDelta().y();
+            if (steps != 0) {
+                const QPoint inViewport = wheel->position().toPoint();
+                ZoomAbout(PaintBox->mapFrom(ScrollBox1->viewport(), inViewport), steps > 0);
+            }
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TFrmMain::UnselectCurrent() {
@@ -207,6 +266,7 @@ void TFrmMain::PaintBoxMouseDown(TMouseButton button, TShiftState shift, int x, 
 void TFrmMain::PaintBoxMouseMove(TShiftState shift, int x, int y) {
     if (!Document)
         return;
+    StatusPointer->setText(QStringLiteral("%1, %2").arg(int(x / Document->Zoom)).arg(int(y / Document->Zoom)));
     QPoint point(x, y);
     if (CurrentTool == tcSelect) {
         SetScreenCursor(Document->FindEntryAt(point) ? crHandPoint : crDefault);

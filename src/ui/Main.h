@@ -8,6 +8,7 @@
 #include <memory>
 
 class QAction;
+class QLabel;
 class QActionGroup;
 class QListWidget;
 class QMenuBar;
@@ -31,6 +32,9 @@ public:
     // blank picture). A file that cannot be loaded leaves the current document
     // in place; the error goes to the caller.
     void OpenDocument(const QString& fileName);
+    // The open command's path, shared by the command line and a dropped file:
+    // a file that is not there is an error naming it.
+    void OpenPictureFile(const QString& fileName);
     // Reads the stored pen and font onto the surface and prepares the object
     // of the current tool.
     void PrepareDrawing();
@@ -41,6 +45,9 @@ public:
     void PressSelectTool();
     // Shows the document's composite picture on the surface at its size.
     void PaintBoxPaint();
+    // Zooms by the command's step in (wheel turned away) or out, keeping the
+    // picture point under the surface point where it is on the screen.
+    void ZoomAbout(QPoint surfacePoint, bool in);
 
     TToolCode CurrentTool = tcSelect;
     bool MagnifierActive = false;
@@ -60,6 +67,10 @@ public:
     QScrollArea* ScrollBox1 = nullptr;
     TDrawingSurface* PaintBox = nullptr;
     QStatusBar* StatusBar1 = nullptr;
+    // The status bar's fields: picture size, zoom, pointer in picture pixels.
+    QLabel* StatusSize = nullptr;
+    QLabel* StatusZoom = nullptr;
+    QLabel* StatusPointer = nullptr;
     QToolButton* SB_Select = nullptr;
 
     // ActionList1. Tool actions carry their tool code as data (the Tag).
@@ -97,6 +108,8 @@ public:
     QAction* ActNoAcute = nullptr;
     QAction* ActPseudo = nullptr;
     QAction* ActTextLine = nullptr;
+    // Escape: abandons the object being drawn.
+    QAction* ActCancelDrawing = nullptr;
 
 public slots:
     // The tool switch shared by the twelve tool actions.
@@ -125,6 +138,14 @@ public slots:
     void ActPenExecute();
     void ActFontExecute();
     void ActRulerSetExecute();
+    void ActCancelDrawingExecute();
+
+protected:
+    // Ctrl with the wheel over the picture zooms instead of scrolling.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // One picture file dropped on the window opens like a chosen one.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void CreateActions();
@@ -133,6 +154,11 @@ private:
     void CreateToolPalette(QWidget* palette);
     void FormCreate();
     void ConnectCommands();
+    void AssignShortcuts();
+    // The window title names the open file.
+    void ShowTitle();
+    // Picture size and zoom of the document in the status bar.
+    void ShowPictureStatus();
     // Asks the document for a zoom factor, then switches to the selection tool.
     void Zoom(double factor);
     // Adds a new operation of the type to the document and repaints.

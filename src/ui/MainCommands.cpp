@@ -2,6 +2,7 @@
 // the pen, font and scale commands are in StyleCommands.cpp.
 #include "ui/Main.h"
 
+#include "core/Errors.h"
 #include "core/SaveOpened.h"
 #include "imaging/Filters.h"
 #include "imaging/Transforms.h"
@@ -10,6 +11,9 @@
 #include "ui/Pseudo.h"
 
 #include <QAction>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
 #include <QTableWidget>
 
 void TFrmMain::ConnectCommands() {
@@ -34,6 +38,7 @@ void TFrmMain::ConnectCommands() {
     connect(ActPen, &QAction::triggered, this, &TFrmMain::ActPenExecute);
     connect(ActFont, &QAction::triggered, this, &TFrmMain::ActFontExecute);
     connect(ActRulerSet, &QAction::triggered, this, &TFrmMain::ActRulerSetExecute);
+    connect(ActCancelDrawing, &QAction::triggered, this, &TFrmMain::ActCancelDrawingExecute);
 }
 
 template <typename Operation>
@@ -98,15 +103,47 @@ void TFrmMain::ActZoomFactExecute() { Zoom(1.0); }
 void TFrmMain::ActOpenExecute() {
     const QString chosen = PromptOpenPicture(this);
     if (!chosen.isEmpty())
-        OpenDocument(chosen);
+        OpenPictureFile(chosen);
+}
+
+void TFrmMain::OpenPictureFile(const QString& fileName) {
+    // The loader takes a missing file for a blank picture; a file the user
+    // named must not vanish silently.
+    if (!QFileInfo::exists(fileName))
+        throw EInOutError(QStringLiteral("无法打开图片文件 %1：文件不存在").arg(fileName));
+    OpenDocument(fileName);
+}
+
+namespace {
+
+// The local file of a drop that carries exactly one, else empty.
+QString DroppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().first().isLocalFile())
+        return {};
+    return data->urls().first().toLocalFile();
+}
+
+} // namespace
+
+void TFrmMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TFrmMain::dropEvent(QDropEvent* event) {
+    const QString fileName = DroppedFile(event->mimeData());
+    if (fileName.isEmpty())
+        return;
+    event->acceptProposedAction();
+    OpenPictureFile(fileName);
 }
 
 void TFrmMain::ActSaveAsExecute() {
     if (!Document)
         return;
-    const QString chosen = PromptSaveBitmap(this);
-    if (!chosen.isEmpty())
-        Document->SaveAsBitmap(chosen, Document->Zoom);
+    const TSaveChoice chosen = PromptSavePicture(this);
+    if (!chosen.FileName.isEmpty())
+        SaveAsKind(*Document, chosen.FileName, chosen.Kind, Document->Zoom);
 }
 
 void TFrmMain::ActSaveExecute() {
@@ -115,6 +152,17 @@ void TFrmMain::ActSaveExecute() {
 }
 
 void TFrmMain::ActCloseExecute() { close(); }
+
+void TFrmMain::ActCancelDrawingExecute() {
+    if (!Document || !Drawing || Drawing->State != dsInProgress)
+        return;
+    // Recomposing the surface erases the rubber band; a fresh object of the
+    // same tool waits for the next press.
+    Document->MeasureHint->ReleaseHandle();
+    Drawing.reset();
+    PaintBoxPaint();
+    PrepareDrawing();
+}
 
 void TFrmMain::ActPseudoExecute() {
     if (!Document)

@@ -9,6 +9,8 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeySequence>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -124,6 +126,29 @@ void TFrmMain::CreateActions() {
         this->*entry.member = action;
     }
     ActSelect->setChecked(true);
+
+    ActCancelDrawing = new QAction(QStringLiteral("取消绘制"), this);
+    ActCancelDrawing->setObjectName(QStringLiteral("ActCancelDrawing"));
+    addAction(ActCancelDrawing);
+    AssignShortcuts();
+}
+
+void TFrmMain::AssignShortcuts() {
+    const std::pair<QAction*, QList<QKeySequence>> shortcuts[] = {
+        {ActOpen, {QKeySequence(Qt::CTRL | Qt::Key_O)}},
+        {ActSave, {QKeySequence(Qt::CTRL | Qt::Key_S)}},
+        {ActSaveAs, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}},
+        {ActUndo, {QKeySequence(Qt::CTRL | Qt::Key_Z)}},
+        {ActRedo, {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}},
+        {ActDel, {QKeySequence(Qt::Key_Delete)}},
+        // Ctrl+= is Ctrl++ without Shift on most keyboards; both zoom in.
+        {ActZoomIn, {QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)}},
+        {ActZoomOut, {QKeySequence(Qt::CTRL | Qt::Key_Minus)}},
+        {ActZoomFact, {QKeySequence(Qt::CTRL | Qt::Key_0)}},
+        {ActCancelDrawing, {QKeySequence(Qt::Key_Escape)}},
+    };
+    for (const auto& [action, keys] : shortcuts)
+        action->setShortcuts(keys);
 }
 
 void TFrmMain::CreateMenu() {
@@ -249,4 +274,16 @@ void TFrmMain::CreatePanels() {
     StatusBar1 = statusBar();
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setFixedHeight(23);
+    auto addField = [this](const char* name, int width) {
+        auto* field = new QLabel(StatusBar1);
+        field->setObjectName(QLatin1String(name));
+        field->setMinimumWidth(width);
+        StatusBar1->addWidget(field);
+        return field;
+    };
+    StatusSize = addField("StatusSize", 140);
+    StatusZoom = addField("StatusZoom", 80);
+    StatusPointer = addField("StatusPointer", 140);
+    // Ctrl+wheel reaches the viewport when the surface passes it on.
+    ScrollBox1->viewport()->installEventFilter(this);
 }

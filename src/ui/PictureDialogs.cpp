@@ -33,9 +33,13 @@ TOpenPictureDialog::TOpenPictureDialog(QWidget* owner) : TPictureFileDialog(owne
     setWindowTitle(QStringLiteral("打开"));
     setFileMode(QFileDialog::ExistingFile);
     setNameFilters({
-        QStringLiteral("图片文件 (*.bmp *.jpg *.gif *.ico *.wmf *.emf *.dcm)"),
+        QStringLiteral("图片文件 (*.bmp *.jpg *.jpeg *.jpe *.png *.tif *.tiff *.webp *.gif *.ico *.wmf "
+                       "*.emf *.dcm)"),
         QStringLiteral("位图 (*.bmp)"),
-        QStringLiteral("JPEG 图像 (*.jpg)"),
+        QStringLiteral("JPEG 图像 (*.jpg *.jpeg *.jpe)"),
+        QStringLiteral("PNG 图像 (*.png)"),
+        QStringLiteral("TIFF 图像 (*.tif *.tiff)"),
+        QStringLiteral("WebP 图像 (*.webp)"),
         QStringLiteral("GIF 图像 (*.gif)"),
         QStringLiteral("图标 (*.ico)"),
         QStringLiteral("图元文件 (*.wmf)"),
@@ -48,9 +52,21 @@ TOpenPictureDialog::TOpenPictureDialog(QWidget* owner) : TPictureFileDialog(owne
 TSavePictureDialog::TSavePictureDialog(QWidget* owner) : TPictureFileDialog(owner, AcceptSave) {
     setWindowTitle(QStringLiteral("另存为"));
     setFileMode(QFileDialog::AnyFile);
-    setNameFilter(QStringLiteral("*.bmp (*.bmp)"));
+    setNameFilters({QStringLiteral("*.bmp (*.bmp)"), QStringLiteral("*.png (*.png)"),
+                    QStringLiteral("*.tif (*.tif *.tiff)")});
     // The name the dialog would ask about is not the one written to.
     setOption(QFileDialog::DontConfirmOverwrite);
+}
+
+TSaveKind TSavePictureDialog::Kind() const {
+    switch (nameFilters().indexOf(selectedNameFilter())) {
+    case 1:
+        return TSaveKind::Png;
+    case 2:
+        return TSaveKind::Tiff;
+    default:
+        return TSaveKind::Bmp;
+    }
 }
 
 QString PromptOpenPicture(QWidget* owner) {
@@ -71,20 +87,22 @@ bool AskReplace(QWidget* owner, const QString& fileName) {
     return box.exec() == QMessageBox::Yes;
 }
 
-QString ConfirmedBitmapName(QWidget* owner, const QString& chosen, const TAskReplace& askReplace) {
-    const QString fileName = WithBmpExtension(chosen);
+QString ConfirmedSaveName(QWidget* owner, const QString& chosen, TSaveKind kind,
+                          const TAskReplace& askReplace) {
+    const QString fileName = WithSaveExtension(chosen, kind);
     if (QFileInfo::exists(fileName) && !askReplace(owner, fileName))
         return {};
     return fileName;
 }
 
-QString PromptSaveBitmap(QWidget* owner, const TAskReplace& askReplace) {
+TSaveChoice PromptSavePicture(QWidget* owner, const TAskReplace& askReplace) {
     TSavePictureDialog dialog(owner);
     while (dialog.exec() == QDialog::Accepted) {
+        const TSaveKind kind = dialog.Kind();
         const QString fileName =
-            ConfirmedBitmapName(owner, dialog.selectedFiles().value(0), askReplace);
+            ConfirmedSaveName(owner, dialog.selectedFiles().value(0), kind, askReplace);
         if (!fileName.isEmpty())
-            return fileName;
+            return {fileName, kind};
     }
     return {};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/FileNames.h"
+
 #include <QFileDialog>
 #include <QString>
 #include <functional>
@@ -25,11 +27,19 @@ public:
     explicit TOpenPictureDialog(QWidget* owner = nullptr);
 };
 
-// "另存为...": a name for a BMP file. It asks nothing about existing files;
-// PromptSaveBitmap does, once the final name is known.
+// "另存为...": a name and a lossless kind, BMP (the default), PNG or TIFF,
+// chosen by the file type. It asks nothing about existing files;
+// PromptSavePicture does, once the final name is known.
 class TSavePictureDialog : public TPictureFileDialog {
 public:
     explicit TSavePictureDialog(QWidget* owner = nullptr);
+    // The kind of the file type chosen.
+    TSaveKind Kind() const;
+};
+
+struct TSaveChoice {
+    QString FileName; // empty when cancelled
+    TSaveKind Kind = TSaveKind::Bmp;
 };
 
 // Shows the open dialog; the chosen file name, or empty when cancelled.
@@ -42,11 +52,12 @@ using TAskReplace = std::function<bool(QWidget* owner, const QString& fileName)>
 bool AskReplace(QWidget* owner, const QString& fileName);
 
 // The name to save under for a name chosen in the save dialog: the chosen
-// name with the ".bmp" rule applied. When a file of that name exists, the user
-// is asked first; declining gives an empty string.
-QString ConfirmedBitmapName(QWidget* owner, const QString& chosen, const TAskReplace& askReplace);
+// name with the kind's extension rule applied. When a file of that name
+// exists, the user is asked first; declining gives an empty string.
+QString ConfirmedSaveName(QWidget* owner, const QString& chosen, TSaveKind kind,
+                          const TAskReplace& askReplace);
 
-// Shows the save dialog and returns the final name to write the BMP file to,
-// or empty when cancelled. Declining to replace an existing file shows the
+// Shows the save dialog and returns the final name and kind to write, or an
+// empty name when cancelled. Declining to replace an existing file shows the
 // dialog again, in the folder the user was in.
-QString PromptSaveBitmap(QWidget* owner, const TAskReplace& askReplace = AskReplace);
+TSaveChoice PromptSavePicture(QWidget* owner, const TAskReplace& askReplace = AskReplace);
