@@ -2,6 +2,7 @@
 
 #include "core/Errors.h"
 #include "imaging/GraphicsConversionsLibrary.h"
+#include "ui/Calibrate.h"
 #include "ui/FontDialog.h"
 #include "ui/Main.h"
 #include "ui/MeasureHintWindow.h"
@@ -51,6 +52,7 @@ int RunTorvane(int argc, char* argv[]) {
     InstallModalChoice<TFrmPenSet, TPenChoice>();
     InstallModalChoice<TFontDialog, TFont>();
     InstallModalChoice<TFrmRulerSet, TScaleChoice>();
+    InstallModalChoice<TFrmCalibrate, TLineCalibration>();
     InstallPopupMenus();
     // Qt's own dialog texts (file dialog columns, context menus) in Chinese.
     QTranslator qtTexts;

@@ -1,9 +1,11 @@
 #include "ui/Main.h"
 
 #include "core/Settings.h"
+#include "objects/Lines.h"
 #include "objects/ScaleBar.h"
 #include "ui/Cursors.h"
 #include "ui/DrawingSurface.h"
+#include "ui/MeasurementPanel.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -40,8 +42,8 @@ TFrmMain::TFrmMain(PictureLoader loader, QWidget* parent) : QMainWindow(parent),
     setWindowState(Qt::WindowMaximized);
 
     CreateActions();
-    CreateMenu();
     CreatePanels();
+    CreateMenu();
     connect(PaintBox, &TDrawingSurface::MouseDown, this, &TFrmMain::PaintBoxMouseDown);
     connect(PaintBox, &TDrawingSurface::MouseMove, this, &TFrmMain::PaintBoxMouseMove);
     connect(PaintBox, &TDrawingSurface::MouseUp, this, &TFrmMain::PaintBoxMouseUp);
@@ -80,10 +82,12 @@ void TFrmMain::OpenDocument(const QString& fileName) {
     Document->OnChange = [this](TVectorGraph&) {
         ForgetDestroyedSelection();
         RefreshEntryList();
+        RefreshMeasurements();
     };
     PrepareDrawing();
     Document->SetScale(ReadScaleRatio());
     ListBox1->clear();
+    RefreshMeasurements();
     PaintBoxPaint();
 }
 
@@ -123,6 +127,33 @@ void TFrmMain::ForgetDestroyedSelection() {
     ShowProperties(QString());
 }
 
+TLine* TFrmMain::SelectedLine() const {
+    auto* line = dynamic_cast<TLine*>(SelectedObject);
+    return line && line->Selected && line->Length > 0 ? line : nullptr;
+}
+
+void TFrmMain::SelectionChanged() {
+    ActCalibrate->setEnabled(SelectedLine() != nullptr);
+    MeasurementPanel->Highlight(SelectedObject && SelectedObject->Selected ? SelectedObject : nullptr);
+}
+
+void TFrmMain::RefreshMeasurements() {
+    MeasurementPanel->ShowMeasurements(Document ? MeasurementsOf(*Document) : std::vector<TMeasurement>{});
+    SelectionChanged();
+}
+
+void TFrmMain::SelectEntry(TGraphics* entry) {
+    if (CurrentTool != tcSelect)
+        PressSelectTool();
+    if (SelectedObject)
+        UnselectCurrent();
+    SelectedObject = entry;
+    SelectObject(*entry);
+    ShowProperties(entry->GetInfo());
+    SelectionChanged();
+    PaintBoxPaint();
+}
+
 void TFrmMain::PressSelectTool() {
     SB_Select->setDown(true);
     SB_Select->click();
@@ -154,6 +185,7 @@ void TFrmMain::ActSelectExecute(QAction* action) {
     } else if (halfDrawn) {
         PaintBoxPaint();
     }
+    SelectionChanged();
     PrepareDrawing();
 }
 
@@ -189,8 +221,10 @@ void TFrmMain::PaintBoxMouseDown(TMouseButton button, TShiftState shift, int x, 
             SelectedObject->MouseDown(PaintBox->SurfaceCanvas(), button, shift, point);
             changed = true;
         }
-        if (changed)
+        if (changed) {
+            SelectionChanged();
             PaintBoxPaint();
+        }
     } else if (CurrentTool == tcMagnifier) {
         MagnifierActive = true;
         SetScreenCursor(crCross);

@@ -16,6 +16,8 @@ class QStatusBar;
 class QTableWidget;
 class QToolButton;
 class TDrawingSurface;
+class TLine;
+class TMeasurementPanel;
 
 // The main window: the one current document on a drawing surface, the tool
 // palette, the menu and the action list, the property grid of the selected
@@ -37,6 +39,10 @@ public:
     // Fills the property grid from name=value lines; an empty text empties it.
     void ShowProperties(const QString& text);
     void RefreshEntryList();
+    // Refills the measurement table from the history in the current ratio.
+    void RefreshMeasurements();
+    // Selects the entry as a click on it with the selection tool does.
+    void SelectEntry(TGraphics* entry);
     // Sets SB_Select down and clicks it, as a user would.
     void PressSelectTool();
     // Shows the document's composite picture on the surface at its size.
@@ -61,6 +67,8 @@ public:
     TDrawingSurface* PaintBox = nullptr;
     QStatusBar* StatusBar1 = nullptr;
     QToolButton* SB_Select = nullptr;
+    // Hidden until shown from the 对象 menu.
+    TMeasurementPanel* MeasurementPanel = nullptr;
 
     // ActionList1. Tool actions carry their tool code as data (the Tag).
     QActionGroup* ToolGroup = nullptr;
@@ -97,6 +105,8 @@ public:
     QAction* ActNoAcute = nullptr;
     QAction* ActPseudo = nullptr;
     QAction* ActTextLine = nullptr;
+    QAction* ActCalibrate = nullptr;
+    QAction* ActExportMeasurements = nullptr;
 
 public slots:
     // The tool switch shared by the twelve tool actions.
@@ -125,6 +135,8 @@ public slots:
     void ActPenExecute();
     void ActFontExecute();
     void ActRulerSetExecute();
+    void ActCalibrateExecute();
+    void ActExportMeasurementsExecute();
 
 private:
     void CreateActions();
@@ -146,4 +158,11 @@ private:
     void UnselectCurrent();
     // Forgets the selected object once the document has destroyed it.
     void ForgetDestroyedSelection();
+    // Brings what depends on the selection up to date: the commands that need
+    // a selected line and the measurement table's marked row.
+    void SelectionChanged();
+    // The selected line, arrow or measuring line, if one is selected.
+    TLine* SelectedLine() const;
+    // Shows and stores the document's new ratio after it was set.
+    void ScaleChanged();
 };

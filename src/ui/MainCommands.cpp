@@ -34,6 +34,8 @@ void TFrmMain::ConnectCommands() {
     connect(ActPen, &QAction::triggered, this, &TFrmMain::ActPenExecute);
     connect(ActFont, &QAction::triggered, this, &TFrmMain::ActFontExecute);
     connect(ActRulerSet, &QAction::triggered, this, &TFrmMain::ActRulerSetExecute);
+    connect(ActCalibrate, &QAction::triggered, this, &TFrmMain::ActCalibrateExecute);
+    connect(ActExportMeasurements, &QAction::triggered, this, &TFrmMain::ActExportMeasurementsExecute);
 }
 
 template <typename Operation>
@@ -72,6 +74,7 @@ void TFrmMain::ActDelExecute() {
     Document->DeleteSelected();
     ShowProperties(QString());
     SelectedObject = nullptr;
+    SelectionChanged();
     PaintBoxPaint();
 }
 
