@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -109,7 +110,50 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
             lines.insert(insertAt, entry);
         }
     }
-    // Replace the file whole, so a failed write leaves the old one intact.
+    WriteLines(lines);
+}
+
+std::vector<std::pair<QString, QString>> TIniFile::ReadSectionValues(const QString& section) const {
+    std::vector<std::pair<QString, QString>> values;
+    QString current;
+    for (const QString& line : ReadLines(fileName_)) {
+        QString name, k, v;
+        if (IsSectionLine(line, &name)) {
+            current = name;
+        } else if (current.compare(section, Qt::CaseInsensitive) == 0 && SplitKeyLine(line, k, v) &&
+                   std::none_of(values.begin(), values.end(), [&k](const auto& entry) {
+                       return entry.first.compare(k, Qt::CaseInsensitive) == 0;
+                   })) {
+            values.emplace_back(k, v.left(kMaxTextLength));
+        }
+    }
+    return values;
+}
+
+void TIniFile::DeleteKey(const QString& section, const QString& key) {
+    QStringList lines = ReadLines(fileName_);
+    QString current;
+    bool removed = false;
+    for (qsizetype i = 0; i < lines.size();) {
+        QString name, k, v;
+        if (IsSectionLine(lines[i], &name))
+            current = name;
+        else if (current.compare(section, Qt::CaseInsensitive) == 0 && SplitKeyLine(lines[i], k, v) &&
+                 k.compare(key, Qt::CaseInsensitive) == 0) {
+            lines.removeAt(i);
+            removed = true;
+            continue;
+        }
+        ++i;
+    }
+    if (!removed)
+        return;
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    WriteLines(lines);
+}
+
+void TIniFile::WriteLines(const QStringList& lines) {
     QSaveFile file(fileName_);
     const QByteArray bytes = (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
