@@ -1,8 +1,7 @@
 #pragma once
 
-#include "TestSupport.h"
+#include "ObjectFixture.h"
 
-#include "core/Document.h"
 #include "core/PopupMenu.h"
 #include "core/TintDialog.h"
 #include "objects/ClosedShape.h"
@@ -30,12 +29,9 @@ private:
 // A document on a 300 x 200 fake surface, in a working folder of its own (so
 // the settings file starts absent), with the pop-up menu and the tint dialog
 // answered by the test.
-struct ShapeFixture : ::testing::Test {
+struct ShapeFixture : ObjectFixture {
     QTemporaryDir folder;
     QString keptFolder = QDir::currentPath();
-    FakeSurface surface{300, 200};
-    TVectorGraph document{&surface, QString()};
-    Canvas& canvas = surface.SurfaceCanvas();
 
     // What the menu was shown with, and the item the user picks next.
     std::optional<int> menuChoice;
@@ -71,18 +67,6 @@ struct ShapeFixture : ::testing::Test {
         QDir::setCurrent(keptFolder);
     }
 
-    void Press(TGraphics& shape, QPoint p, TMouseButton button = mbLeft) {
-        shape.MouseDown(canvas, button, button == mbLeft ? ssLeft : ssRight, p);
-    }
-    void Move(TGraphics& shape, QPoint p) { shape.MouseMove(canvas, ssLeft, p); }
-    void Release(TGraphics& shape, QPoint p, TMouseButton button = mbLeft) {
-        shape.MouseUp(canvas, button, 0, p);
-    }
-    void Drag(TGraphics& shape, QPoint from, QPoint to) {
-        Press(shape, from);
-        Move(shape, (from + to) / 2);
-        Release(shape, to);
-    }
     // Picks the menu item on the shape, selected, as a right-button press would.
     void ChooseFromMenu(TFengBi& shape, int item) {
         menuChoice = item;

@@ -301,7 +301,7 @@ TEST(Document, SavedBitmapHasTheZoomedSizeAndPixels) {
     document.AddEntry(std::make_unique<FakeBox>(&document, QRect(2, 3, 4, 5)));
     document.SetZoom(2.0);
     const QString bmp = dir.filePath(QStringLiteral("out.bmp"));
-    document.SaveAsBitmap(bmp);
+    document.SaveAsBitmap(bmp, document.Zoom);
     const QImage read(bmp);
     ASSERT_EQ(read.size(), QSize(60, 40));
     const Picture& composite = document.Compose();
@@ -317,7 +317,7 @@ TEST(Document, SavedJpegReadsBackAtTheZoomedSize) {
     document->AddEntry(std::make_unique<FakeBox>(document.get(), QRect(0, 0, 50, 100)));
     document->SetZoom(1.5);
     const QString jpg = dir.filePath(QStringLiteral("out.jpg"));
-    document->SaveAsJpeg(jpg);
+    document->SaveAsJpeg(jpg, document->Zoom);
     const QImage read(jpg);
     ASSERT_EQ(read.size(), QSize(150, 150));
     EXPECT_FALSE(read.isGrayscale());
@@ -330,8 +330,8 @@ TEST(Document, SavedJpegReadsBackAtTheZoomedSize) {
 
 TEST(Document, SavingIntoAMissingFolderRaisesAnError) {
     auto document = Blank();
-    EXPECT_THROW(document->SaveAsBitmap(QStringLiteral("/nonexistent/folder/a.bmp")), EInOutError);
-    EXPECT_THROW(document->SaveAsJpeg(QStringLiteral("/nonexistent/folder/a.jpg")), EInOutError);
+    EXPECT_THROW(document->SaveAsBitmap(QStringLiteral("/nonexistent/folder/a.bmp"), 1.0), EInOutError);
+    EXPECT_THROW(document->SaveAsJpeg(QStringLiteral("/nonexistent/folder/a.jpg"), 1.0), EInOutError);
 }
 
 TEST(Document, MagnifierShowsThreeFoldBlocksInsideABlackFrame) {

@@ -1,6 +1,5 @@
-#include "TestSupport.h"
+#include "ObjectFixture.h"
 
-#include "core/Document.h"
 #include "core/NumberFormat.h"
 #include "objects/Lines.h"
 
@@ -8,48 +7,7 @@
 
 namespace {
 
-// Records what the measuring objects ask of the hint window.
-class RecordingHint : public IHintWindow {
-public:
-    void ActivateHint(const QRect& rect, const QString& shown) override {
-        visible = true;
-        screenRect = rect;
-        text = shown;
-    }
-    void ReleaseHandle() override { visible = false; }
-
-    bool visible = false;
-    QRect screenRect;
-    QString text;
-};
-
-struct LineFixture : ::testing::Test {
-    FakeSurface surface{300, 200};
-    TVectorGraph document{&surface, QString()};
-    Canvas& canvas = surface.SurfaceCanvas();
-
-    RecordingHint& InstallHint() {
-        auto hint = std::make_unique<RecordingHint>();
-        RecordingHint& ref = *hint;
-        document.MeasureHint = std::move(hint);
-        return ref;
-    }
-    void Press(TGraphics& line, QPoint p) { line.MouseDown(canvas, mbLeft, ssLeft, p); }
-    void Move(TGraphics& line, QPoint p) { line.MouseMove(canvas, ssLeft, p); }
-    void Release(TGraphics& line, QPoint p) { line.MouseUp(canvas, mbLeft, 0, p); }
-    void Drag(TLine& line, QPoint from, QPoint to) {
-        Press(line, from);
-        Move(line, (from + to) / 2);
-        Release(line, to);
-    }
-};
-
-// A picture with no two neighbouring pixels alike, so that any stray pixel shows.
-void FillPattern(Picture& picture) {
-    for (int y = 0; y < picture.Height(); ++y)
-        for (int x = 0; x < picture.Width() * 3; ++x)
-            picture.ScanLine(y)[x] = static_cast<uchar>((x * 7 + y * 13) & 0xFF);
-}
+struct LineFixture : ObjectFixture {};
 
 } // namespace
 

@@ -3,11 +3,11 @@
 #include "core/Canvas.h"
 #include "core/Errors.h"
 #include "core/Jpeg.h"
+#include "core/SafeFileWriter.h"
 #include "core/Screen.h"
 #include "core/Tint.h"
 #include "core/Transact.h"
 
-#include <QSaveFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
@@ -174,26 +174,79 @@ Picture& TVectorGraph::GetZoomedPicture() {
 }
 
 Picture& TVectorGraph::Compose() {
-    const Picture& zoomed = GetZoomedPicture();
+    ComposeOnto(GetZoomedPicture(), CompositePicture);
+    return CompositePicture;
+}
+
+void TVectorGraph::ComposeOnto(const Picture& zoomed, Picture& target) {
     // Copy and tint in one pass: the same pixels as a copy followed by TintPicture.
     const TTintTable table = TintLookup(TintRed, TintGreen, TintBlue);
     const QImage& source = zoomed.Image();
     // Reuse the last composite's memory when the size still fits: fresh pages of a
     // large picture cost more than the copy itself.
-    if (CompositePicture.Image().size() != source.size() || CompositePicture.PixelFormat() != pf24bit)
-        CompositePicture.SetImage(QImage(source.size(), QImage::Format_BGR888), pf24bit);
+    if (target.Image().size() != source.size() || target.PixelFormat() != pf24bit)
+        target.SetImage(QImage(source.size(), QImage::Format_BGR888), pf24bit);
     if (!source.isNull()) {
-        if (CompositePicture.Empty())
+        if (target.Empty())
             throw EOutOfResources();
         for (int y = 0; y < source.height(); ++y)
-            TintRow(table, source.constScanLine(y), CompositePicture.ScanLine(y), source.width());
+            TintRow(table, source.constScanLine(y), target.ScanLine(y), source.width());
     }
     for (const auto& entry : History)
         if (!IsPictureOperation(entry.get()))
-            entry->DrawOn(CompositePicture);
+            entry->DrawOn(target);
     if (ShowScaleBar && scaleBar_)
-        scaleBar_->DrawOn(CompositePicture);
-    return CompositePicture;
+        scaleBar_->DrawOn(target);
+}
+
+namespace {
+
+// For one composition of a file: no selection marks and the file's zoom. Both
+// are put back however the composition ends, so the view stays as it was.
+class FileLook {
+public:
+    FileLook(TVectorGraph& document, double zoom) : document_(document), viewZoom_(document.Zoom) {
+        for (const auto& entry : document.History)
+            Unmark(entry.get());
+        Unmark(document.ScaleBar());
+        document.Zoom = zoom;
+    }
+    ~FileLook() {
+        document_.Zoom = viewZoom_;
+        for (TGraphics* entry : marked_)
+            entry->Selected = true;
+    }
+    FileLook(const FileLook&) = delete;
+    FileLook& operator=(const FileLook&) = delete;
+
+private:
+    void Unmark(TGraphics* entry) {
+        if (entry && entry->Selected) {
+            entry->Selected = false;
+            marked_.push_back(entry);
+        }
+    }
+
+    TVectorGraph& document_;
+    double viewZoom_;
+    std::vector<TGraphics*> marked_;
+};
+
+} // namespace
+
+Picture TVectorGraph::ComposeForFile(double zoom) {
+    Picture stretched;
+    if (zoom != Zoom) {
+        const Picture& latest = LatestPicture();
+        stretched.SetImage(StretchNearest(latest.Image(), static_cast<int>(latest.Width() * zoom),
+                                          static_cast<int>(latest.Height() * zoom)),
+                           pf24bit);
+    }
+    const Picture& zoomed = zoom != Zoom ? stretched : GetZoomedPicture();
+    FileLook look(*this, zoom);
+    Picture composite;
+    ComposeOnto(zoomed, composite);
+    return composite;
 }
 
 void TVectorGraph::RenderMagnifier(int x, int y, Picture& target) {
@@ -208,14 +261,12 @@ void TVectorGraph::RenderMagnifier(int x, int y, Picture& target) {
     target.Assign(magnified);
 }
 
-void TVectorGraph::SaveAsBitmap(const QString& fileName) { Compose().SaveToBmpFile(fileName); }
+void TVectorGraph::SaveAsBitmap(const QString& fileName, double zoom) {
+    ComposeForFile(zoom).SaveToBmpFile(fileName);
+}
 
-void TVectorGraph::SaveAsJpeg(const QString& fileName) {
-    const QByteArray bytes = EncodeJpeg(Compose().Image(), 99);
-    // Replaces an existing file only once the new one is complete.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EInOutError(QStringLiteral("无法写入文件 %1：%2").arg(fileName, file.errorString()));
+void TVectorGraph::SaveAsJpeg(const QString& fileName, double zoom) {
+    WriteFileSafely(fileName, EncodeJpeg(ComposeForFile(zoom).Image(), 99));
 }
 
 void TVectorGraph::SetScale(const QString& text) {

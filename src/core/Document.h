@@ -56,8 +56,12 @@ public:
     bool Rezoom(double factor);
     void SetZoom(double factor);
     void RenderMagnifier(int x, int y, Picture& target);
-    void SaveAsBitmap(const QString& fileName);
-    void SaveAsJpeg(const QString& fileName);
+    // The composite as a saved file holds it: at the given zoom and with no
+    // selection marks; the view's zoom and selection stay as they are.
+    Picture ComposeForFile(double zoom);
+    // Write ComposeForFile(zoom): "另存为..." passes the view's zoom, "保存" 1.
+    void SaveAsBitmap(const QString& fileName, double zoom);
+    void SaveAsJpeg(const QString& fileName, double zoom);
 
     void SetScale(const QString& text);
     double LengthInCm(double pixels) const;
@@ -88,5 +92,8 @@ public:
     static constexpr qint64 MaxZoomedPixels = 256'000'000;
 
 private:
+    // The zoomed picture, tinted, with every annotation and the scale bar over it.
+    void ComposeOnto(const Picture& zoomed, Picture& target);
+
     std::unique_ptr<TGraphics> scaleBar_;
 };

@@ -29,9 +29,6 @@ public:
     void DeleteKey(const QString& section, const QString& key);
 
 private:
-    // Replaces the file whole, so a failed write leaves the old one intact.
-    void WriteLines(const QStringList& lines);
-
     QString fileName_;
 };
 

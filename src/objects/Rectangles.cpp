@@ -112,11 +112,15 @@ void TRectangle::PaintPreview(Canvas& canvas, const QPoint& point) {
 
 void TRectangle::MouseDown(Canvas& canvas, TMouseButton button, TShiftState shift, QPoint& point) {
     TFengBi::MouseDown(canvas, button, shift, point);
-    if (State != dsNew)
-        return;
+    if (State == dsNew)
+        StartShape(point);
+}
+
+void TRectangle::StartShape(const QPoint& point) {
     SetStartPoint(point);
     SetEndPoint(point);
     State = dsInProgress;
+    bandShown_ = false;
 }
 
 void TRectangle::FollowPointer(Canvas& canvas, const QPoint& point) {

@@ -45,11 +45,12 @@ protected:
     // The picture-pixel width and height of the box, never negative.
     double BoxWidth() const;
     double BoxHeight() const;
-
-private:
+    // Places both corners at the point and starts following the pointer.
+    void StartShape(const QPoint& point);
     // Erases the rubber band, follows the point, and draws it again.
     void FollowPointer(Canvas& canvas, const QPoint& point);
 
+private:
     bool bandShown_ = false;
 };
 

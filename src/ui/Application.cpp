@@ -11,6 +11,7 @@
 #include "ui/PopupMenus.h"
 #include "ui/Pseudo.h"
 #include "ui/RulerSet.h"
+#include "ui/TextEdit.h"
 
 #include <QFont>
 #include <QLibraryInfo>
@@ -53,6 +54,7 @@ int RunTorvane(int argc, char* argv[]) {
     InstallModalChoice<TFontDialog, TFont>();
     InstallModalChoice<TFrmRulerSet, TScaleChoice>();
     InstallModalChoice<TFrmCalibrate, TLineCalibration>();
+    InstallTextEntry();
     InstallPopupMenus();
     // Qt's own dialog texts (file dialog columns, context menus) in Chinese.
     QTranslator qtTexts;

@@ -23,8 +23,6 @@ public:
 
     // Takes the picture's pixels and its size, and shows them.
     void ShowPicture(const Picture& picture);
-    // Shows nothing but the background, keeping the size.
-    void ShowNothing();
     const Picture& Pixels() const { return picture_; }
 
 signals:

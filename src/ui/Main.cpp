@@ -67,25 +67,28 @@ void TFrmMain::FormCreate() {
 }
 
 void TFrmMain::OpenDocument(const QString& fileName) {
+    // The new picture is read before anything of the current work goes: a file
+    // that fails to load leaves the window as it was.
+    auto opened = std::make_unique<TVectorGraph>(PaintBox, fileName, Loader);
     FileName = fileName;
     SelectedObject = nullptr;
     ShowProperties(QString());
     Drawing.reset();
-    Document.reset();
-    try {
-        Document = std::make_unique<TVectorGraph>(PaintBox, FileName, Loader);
-    } catch (...) {
-        PaintBox->ShowNothing();
-        throw;
-    }
+    Document = std::move(opened);
     Document->SetScaleBar(std::make_unique<TScaleLine>(Document.get(), PaintBox));
     Document->OnChange = [this](TVectorGraph&) {
-        ForgetDestroyedSelection();
+        FollowSelection();
         RefreshEntryList();
         RefreshMeasurements();
     };
     PrepareDrawing();
-    Document->SetScale(ReadScaleRatio());
+    try {
+        Document->SetScale(ReadScaleRatio());
+    } catch (...) {
+        // The surface must not go on showing the replaced picture.
+        PaintBoxPaint();
+        throw;
+    }
     ListBox1->clear();
     RefreshMeasurements();
     PaintBoxPaint();
@@ -117,14 +120,14 @@ void TFrmMain::RefreshEntryList() {
         ListBox1->addItems(LinesOf(Document->EntryListText()));
 }
 
-void TFrmMain::ForgetDestroyedSelection() {
+void TFrmMain::FollowSelection() {
     if (!SelectedObject || !Document)
         return;
-    if (SelectedObject == Document->ScaleBar() || Holds(Document->History, SelectedObject) ||
-        Holds(Document->RedoList, SelectedObject))
-        return;
-    SelectedObject = nullptr;
-    ShowProperties(QString());
+    const bool inHistory = SelectedObject == Document->ScaleBar() || Holds(Document->History, SelectedObject);
+    // An undone or deleted object may come back with redo; a destroyed one never.
+    if (!inHistory && !Holds(Document->RedoList, SelectedObject))
+        SelectedObject = nullptr;
+    ShowProperties(inHistory && SelectedObject->Selected ? SelectedObject->GetInfo() : QString());
 }
 
 TLine* TFrmMain::SelectedLine() const {

@@ -109,7 +109,7 @@ void TFrmMain::ActSaveAsExecute() {
         return;
     const QString chosen = PromptSaveBitmap(this);
     if (!chosen.isEmpty())
-        Document->SaveAsBitmap(chosen);
+        Document->SaveAsBitmap(chosen, Document->Zoom);
 }
 
 void TFrmMain::ActSaveExecute() {
