@@ -132,7 +132,8 @@ void TFrmMain::FollowSelection() {
 
 TLine* TFrmMain::SelectedLine() const {
     auto* line = dynamic_cast<TLine*>(SelectedObject);
-    return line && line->Selected && line->Length > 0 ? line : nullptr;
+    return line && line->Selected && line->Length > 0 && Document && Holds(Document->History, line) ? line
+                                                                                                  : nullptr;
 }
 
 void TFrmMain::SelectionChanged() {
