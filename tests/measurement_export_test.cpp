@@ -3,6 +3,7 @@
 #include "ScriptedDialog.h"
 
 #include "core/Errors.h"
+#include "objects/Angle.h"
 #include "objects/Lines.h"
 #include "objects/MeasurementCsv.h"
 #include "objects/Polygon.h"
@@ -13,8 +14,7 @@
 #include <QJsonDocument>
 #include <QMessageBox>
 #include <QProcess>
-#include <csignal>
-#include <sys/resource.h>
+#include <QtMath>
 
 namespace {
 
@@ -48,11 +48,6 @@ ReadBack ReadWithPython(const QString& fileName) {
     return result;
 }
 
-QByteArray Contents(const QString& name) {
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 struct MeasurementExport : MainWindowFixture {
     // Exports through the command, typing the name into the save dialog.
     void Export(const QString& name) {
@@ -75,21 +70,24 @@ TEST_F(MeasurementExport, PythonReadsTheNumbersAtFullPrecisionThePointsAndTheChi
     Click({200, 150});
     Click({297, 151});
     Click({250, 246}, Qt::RightButton);
+    w.ActAngle->trigger();
+    for (QPoint p : {QPoint(380, 100), QPoint(330, 100), QPoint(329, 40)})
+        Click(p);
     w.ActZoomIn->trigger(); // the points stay in picture pixels
-    ASSERT_EQ(w.Document->History.size(), 3u);
+    ASSERT_EQ(w.Document->History.size(), 4u);
 
     const QString target = folder.filePath(QStringLiteral("测量.csv"));
     Export(folder.filePath(QStringLiteral("测量")));
     const ReadBack csv = ReadWithPython(target);
     EXPECT_TRUE(csv.hadMark);
-    ASSERT_EQ(csv.rows.size(), 6);
+    ASSERT_EQ(csv.rows.size(), 7);
     EXPECT_EQ(csv.rows[0], (QStringList{QStringLiteral("图片"), QStringLiteral("picture.bmp")}));
     EXPECT_EQ(csv.rows[1], (QStringList{QStringLiteral("比例尺"), QStringLiteral("2.5:3")}));
-    EXPECT_EQ(csv.rows[2].mid(0, 7),
+    EXPECT_EQ(csv.rows[2].mid(0, 9),
               (QStringList{QStringLiteral("序号"), QStringLiteral("类型"), QStringLiteral("长度"),
-                           QStringLiteral("周长"), QStringLiteral("面积"), QStringLiteral("长度单位"),
-                           QStringLiteral("面积单位")}));
-    EXPECT_EQ(csv.rows[2].mid(7), (QStringList{QStringLiteral("X1"), QStringLiteral("Y1"), QStringLiteral("X2"),
+                           QStringLiteral("周长"), QStringLiteral("面积"), QStringLiteral("角度"),
+                           QStringLiteral("长度单位"), QStringLiteral("面积单位"), QStringLiteral("角度单位")}));
+    EXPECT_EQ(csv.rows[2].mid(9), (QStringList{QStringLiteral("X1"), QStringLiteral("Y1"), QStringLiteral("X2"),
                                                QStringLiteral("Y2"), QStringLiteral("X3"), QStringLiteral("Y3")}));
 
     const TVectorGraph& d = *w.Document;
@@ -100,8 +98,9 @@ TEST_F(MeasurementExport, PythonReadsTheNumbersAtFullPrecisionThePointsAndTheChi
     const QStringList& lineRow = csv.rows[3];
     EXPECT_EQ(lineRow.mid(0, 2), (QStringList{QStringLiteral("1"), line->GetCaption()}));
     EXPECT_EQ(lineRow[2].toDouble(), d.LengthInCm(line->Length)) << "full precision";
-    EXPECT_EQ(lineRow.mid(3, 4), (QStringList{QString(), QString(), QStringLiteral("厘米"), QString()}));
-    EXPECT_EQ(lineRow.mid(7), (QStringList{QStringLiteral("300"), QStringLiteral("40"), QStringLiteral("17"),
+    EXPECT_EQ(lineRow.mid(3, 6),
+              (QStringList{QString(), QString(), QString(), QStringLiteral("厘米"), QString(), QString()}));
+    EXPECT_EQ(lineRow.mid(9), (QStringList{QStringLiteral("300"), QStringLiteral("40"), QStringLiteral("17"),
                                            QStringLiteral("113"), QString(), QString()}));
 
     const QStringList& ellipseRow = csv.rows[4];
@@ -109,17 +108,29 @@ TEST_F(MeasurementExport, PythonReadsTheNumbersAtFullPrecisionThePointsAndTheChi
     EXPECT_EQ(ellipseRow[2], QString());
     EXPECT_EQ(ellipseRow[3].toDouble(), d.LengthInCm(ellipse->Perimeter()));
     EXPECT_EQ(ellipseRow[4].toDouble(), d.AreaInSquareCm(ellipse->Area()));
-    EXPECT_EQ(ellipseRow.mid(5, 2), (QStringList{QStringLiteral("厘米"), QStringLiteral("平方厘米")}));
-    EXPECT_EQ(ellipseRow.mid(7, 4), (QStringList{QStringLiteral("10"), QStringLiteral("150"),
+    EXPECT_EQ(ellipseRow.mid(5, 4),
+              (QStringList{QString(), QStringLiteral("厘米"), QStringLiteral("平方厘米"), QString()}));
+    EXPECT_EQ(ellipseRow.mid(9, 4), (QStringList{QStringLiteral("10"), QStringLiteral("150"),
                                                  QStringLiteral("107"), QStringLiteral("199")}));
 
     const QStringList& polygonRow = csv.rows[5];
     EXPECT_EQ(polygonRow[0], QStringLiteral("3"));
     EXPECT_EQ(polygonRow[3].toDouble(), d.LengthInCm(polygon->Perimeter()));
     EXPECT_EQ(polygonRow[4].toDouble(), d.AreaInSquareCm(polygon->Area()));
-    EXPECT_EQ(polygonRow.mid(7), (QStringList{QStringLiteral("200"), QStringLiteral("150"), QStringLiteral("297"),
+    EXPECT_EQ(polygonRow.mid(9), (QStringList{QStringLiteral("200"), QStringLiteral("150"), QStringLiteral("297"),
                                               QStringLiteral("151"), QStringLiteral("250"), QStringLiteral("246")}))
         << "each vertex once";
+
+    auto* angle = dynamic_cast<TAngle*>(d.History[3].get());
+    ASSERT_TRUE(angle);
+    const QStringList& angleRow = csv.rows[6];
+    EXPECT_EQ(angleRow.mid(1, 4), (QStringList{QStringLiteral("角度"), QString(), QString(), QString()}));
+    EXPECT_EQ(angleRow[5].toDouble(), qRadiansToDegrees(angle->Angle)) << "degrees at full precision";
+    EXPECT_GT(angleRow[5].toDouble(), 90.0);
+    EXPECT_LT(angleRow[5].toDouble(), 91.0);
+    EXPECT_EQ(angleRow.mid(6, 3), (QStringList{QString(), QString(), QStringLiteral("度")}));
+    EXPECT_EQ(angleRow.mid(9), (QStringList{QStringLiteral("380"), QStringLiteral("100"), QStringLiteral("330"),
+                                            QStringLiteral("100"), QStringLiteral("329"), QStringLiteral("40")}));
 }
 
 TEST(MeasurementsCsv, QuotesFieldsThatWouldBreakARow) {
@@ -128,10 +139,7 @@ TEST(MeasurementsCsv, QuotesFieldsThatWouldBreakARow) {
     EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBF"));
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("quoted.csv"));
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(csv);
-    out.close();
+    ASSERT_TRUE(PutFile(file, csv));
     const ReadBack back = ReadWithPython(file);
     ASSERT_EQ(back.rows.size(), 3);
     EXPECT_EQ(back.rows[0], (QStringList{QStringLiteral("图片"), name}));
@@ -144,30 +152,21 @@ TEST_F(MeasurementExport, AFailedWriteKeepsTheOldFileAndNamesTheFile) {
         Drag({10, 5 + 7 * i}, {300, 5 + 7 * i});
     }
     const QString target = folder.filePath(QStringLiteral("old.csv"));
-    QFile old(target);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("precious");
-    old.close();
+    ASSERT_TRUE(PutFile(target, "precious"));
 
     WhenModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
-    // The disk fills up: writes past 1 KiB fail, as root too.
-    rlimit previous{};
-    getrlimit(RLIMIT_FSIZE, &previous);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = previous;
-    small.rlim_cur = 1024;
-    setrlimit(RLIMIT_FSIZE, &small);
     QString message;
-    try {
-        Export(target);
-    } catch (const EInOutError& error) {
-        message = error.Message();
+    {
+        const FileSizeLimit fullDisk(1024);
+        try {
+            Export(target);
+        } catch (const EInOutError& error) {
+            message = error.Message();
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_TRUE(message.contains(target)) << message.toStdString();
-    EXPECT_EQ(Contents(target), QByteArray("precious"));
+    EXPECT_EQ(FileBytes(target), QByteArray("precious"));
     EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*.csv*")}, QDir::Files),
               QStringList{QStringLiteral("old.csv")})
         << "no temporary file is left";

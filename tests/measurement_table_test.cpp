@@ -9,7 +9,7 @@ namespace {
 
 struct MeasurementTable : MainWindowFixture {
     QTableWidget* Table() { return window->MeasurementPanel->Table; }
-    // Each row as "number|kind|length|perimeter|area".
+    // Each row as "number|kind|length|perimeter|area|angle".
     QStringList Rows() {
         QStringList rows;
         for (int row = 0; row < Table()->rowCount(); ++row) {
@@ -30,9 +30,9 @@ struct MeasurementTable : MainWindowFixture {
         const QRect cell = Table()->visualRect(Table()->model()->index(row, 1));
         QTest::mouseClick(Table()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     }
-    // A 96-pixel line, a 96 x 48 rectangle and a square polygon of 96, then
-    // a picture operation, which is no measurement.
-    void DrawThree() {
+    // A 96-pixel line, a 96 x 48 rectangle, a square polygon of 96 and a
+    // right angle, then a picture operation, which is no measurement.
+    void DrawFour() {
         TFrmMain& w = *window;
         w.ActLine->trigger();
         Drag({10, 250}, {106, 250});
@@ -43,13 +43,17 @@ struct MeasurementTable : MainWindowFixture {
         Click({296, 150});
         Click({296, 246});
         Click({200, 246}, Qt::RightButton);
+        w.ActAngle->trigger();
+        for (QPoint p : {QPoint(380, 100), QPoint(330, 100), QPoint(330, 40)})
+            Click(p);
         w.ActInvertRect->trigger();
     }
 };
 
-const QString kLine = QStringLiteral("直线|1.0厘米||");
-const QString kRect = QStringLiteral("矩形||3.0厘米|0.5平方厘米");
-const QString kSquare = QStringLiteral("多边形||4.0厘米|1.0平方厘米");
+const QString kLine = QStringLiteral("直线|1.0厘米|||");
+const QString kRect = QStringLiteral("矩形||3.0厘米|0.5平方厘米|");
+const QString kSquare = QStringLiteral("多边形||4.0厘米|1.0平方厘米|");
+const QString kAngle = QStringLiteral("角度||||90度");
 
 } // namespace
 
@@ -68,36 +72,36 @@ TEST_F(MeasurementTable, IsHiddenUntilShownFromTheObjectsMenu) {
 
 TEST_F(MeasurementTable, FollowsDrawingUndoRedoDeleteRatioAndZoom) {
     TFrmMain& w = OpenPicture();
-    DrawThree();
+    DrawFour();
     const auto numbered = [](QStringList rows) {
         for (int i = 0; i < rows.size(); ++i)
             rows[i] = QString::number(i + 1) + QLatin1Char('|') + rows[i];
         return rows;
     };
-    EXPECT_EQ(Rows(), numbered({kLine, kRect, kSquare}));
+    EXPECT_EQ(Rows(), numbered({kLine, kRect, kSquare, kAngle}));
 
     w.ActUndo->trigger(); // the picture operation
-    EXPECT_EQ(Rows(), numbered({kLine, kRect, kSquare}));
+    EXPECT_EQ(Rows(), numbered({kLine, kRect, kSquare, kAngle}));
     w.ActUndo->trigger();
-    EXPECT_EQ(Rows(), numbered({kLine, kRect}));
-    w.ActRedo->trigger();
     EXPECT_EQ(Rows(), numbered({kLine, kRect, kSquare}));
+    w.ActRedo->trigger();
+    EXPECT_EQ(Rows(), numbered({kLine, kRect, kSquare, kAngle}));
 
     w.ActSelect->trigger();
     Click({50, 30});
     w.ActDel->trigger();
-    EXPECT_EQ(Rows(), numbered({kLine, kSquare}));
+    EXPECT_EQ(Rows(), numbered({kLine, kSquare, kAngle}));
     w.ActUndo->trigger();
-    EXPECT_EQ(Rows(), numbered({kLine})) << "undo takes the newest entry, the polygon";
+    EXPECT_EQ(Rows(), numbered({kLine, kSquare})) << "undo takes the newest entry, the angle";
     w.ActRedo->trigger();
     w.ActRedo->trigger();
-    EXPECT_EQ(Rows(), numbered({kLine, kSquare, kRect})) << "redo brings the deleted one back last";
+    EXPECT_EQ(Rows(), numbered({kLine, kSquare, kAngle, kRect})) << "redo brings the deleted one back last";
 
     ScriptedDialog<TScaleChoice> ratio(TScaleChoice{QStringLiteral("2:1"), false});
     w.ActRulerSet->trigger();
-    const QStringList doubled = numbered({QStringLiteral("直线|2.0厘米||"),
-                                          QStringLiteral("多边形||8.0厘米|4.0平方厘米"),
-                                          QStringLiteral("矩形||6.0厘米|2.0平方厘米")});
+    const QStringList doubled = numbered({QStringLiteral("直线|2.0厘米|||"),
+                                          QStringLiteral("多边形||8.0厘米|4.0平方厘米|"), kAngle,
+                                          QStringLiteral("矩形||6.0厘米|2.0平方厘米|")});
     EXPECT_EQ(Rows(), doubled);
     w.ActZoomIn->trigger();
     ASSERT_DOUBLE_EQ(w.Document->Zoom, 2.0);
@@ -110,7 +114,7 @@ TEST_F(MeasurementTable, FollowsDrawingUndoRedoDeleteRatioAndZoom) {
 TEST_F(MeasurementTable, ClickingARowSelectsItsObjectAndSelectingAnObjectMarksItsRow) {
     TFrmMain& w = OpenPicture();
     w.MeasurementPanel->show();
-    DrawThree();
+    DrawFour();
     w.ActLine->trigger();
 
     ClickRow(1);

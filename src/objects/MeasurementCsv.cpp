@@ -1,6 +1,7 @@
 #include "objects/MeasurementCsv.h"
 
 #include <QLocale>
+#include <QtMath>
 #include <QStringList>
 #include <algorithm>
 
@@ -37,9 +38,9 @@ QByteArray MeasurementsCsv(const QString& pictureName, const QString& ratio,
         mostPoints = std::max(mostPoints, m.Points.size());
 
     QString text = Line({QStringLiteral("图片"), pictureName}) + Line({QStringLiteral("比例尺"), ratio});
-    QStringList header{QStringLiteral("序号"), QStringLiteral("类型"),     QStringLiteral("长度"),
-                       QStringLiteral("周长"), QStringLiteral("面积"),     QStringLiteral("长度单位"),
-                       QStringLiteral("面积单位")};
+    QStringList header{QStringLiteral("序号"),     QStringLiteral("类型"),     QStringLiteral("长度"),
+                       QStringLiteral("周长"),     QStringLiteral("面积"),     QStringLiteral("角度"),
+                       QStringLiteral("长度单位"), QStringLiteral("面积单位"), QStringLiteral("角度单位")};
     for (size_t i = 1; i <= mostPoints; ++i)
         header << QStringLiteral("X%1").arg(i) << QStringLiteral("Y%1").arg(i);
     text += Line(header);
@@ -52,8 +53,10 @@ QByteArray MeasurementsCsv(const QString& pictureName, const QString& ratio,
                         Optional(m.Length),
                         Optional(m.Perimeter),
                         Optional(m.Area),
+                        m.Angle ? Number(qRadiansToDegrees(*m.Angle)) : QString(),
                         hasLength ? QStringLiteral("厘米") : QString(),
-                        m.Area ? QStringLiteral("平方厘米") : QString()};
+                        m.Area ? QStringLiteral("平方厘米") : QString(),
+                        m.Angle ? QStringLiteral("度") : QString()};
         for (const QPointF& point : m.Points)
             row << Number(point.x()) << Number(point.y());
         // Every row as wide as the header, as spreadsheet programs expect.

@@ -1,6 +1,7 @@
 #include "objects/Measurements.h"
 
 #include "core/Document.h"
+#include "objects/Angle.h"
 #include "objects/Lines.h"
 #include "objects/Polygon.h"
 #include "objects/Rectangles.h"
@@ -8,7 +9,7 @@
 namespace {
 
 std::optional<TMeasurement> MeasurementOf(const TVectorGraph& document, TGraphics& entry) {
-    TMeasurement measurement{&entry, entry.GetCaption(), {}, {}, {}, {}};
+    TMeasurement measurement{&entry, entry.GetCaption(), {}, {}, {}, {}, {}};
     if (auto* line = dynamic_cast<TLine*>(&entry)) {
         measurement.Length = document.LengthInCm(line->Length);
         measurement.Points = {{line->StartX, line->StartY}, {line->EndX, line->EndY}};
@@ -24,6 +25,10 @@ std::optional<TMeasurement> MeasurementOf(const TVectorGraph& document, TGraphic
         // The closing copy of the first vertex is no vertex of its own.
         if (measurement.Points.size() > 1 && measurement.Points.back() == measurement.Points.front())
             measurement.Points.pop_back();
+    } else if (auto* angle = dynamic_cast<TAngle*>(&entry)) {
+        measurement.Angle = angle->Angle;
+        for (const TPointX& point : angle->Points)
+            measurement.Points.emplace_back(point.X, point.Y);
     } else {
         return std::nullopt;
     }

@@ -17,11 +17,13 @@ struct TMeasurement {
     std::optional<double> Length;
     std::optional<double> Perimeter;
     std::optional<double> Area;
+    // In radians, as the angle marker keeps it.
+    std::optional<double> Angle;
     // The points that define the entry, in picture pixels.
     std::vector<QPointF> Points;
 };
 
 // The measuring entries of the history in order: lines, arrows, measuring
-// lines and closed shapes. Picture operations and entries without a
+// lines, closed shapes and angle markers. Picture operations and entries without a
 // measurement are left out.
 std::vector<TMeasurement> MeasurementsOf(const TVectorGraph& document);

@@ -1,6 +1,7 @@
 #include "ui/MeasurementPanel.h"
 
 #include "core/NumberFormat.h"
+#include "objects/Angle.h"
 
 #include <QHeaderView>
 #include <QSignalBlocker>
@@ -9,7 +10,7 @@
 
 namespace {
 
-enum { NumberColumn, KindColumn, LengthColumn, PerimeterColumn, AreaColumn, ColumnCount };
+enum { NumberColumn, KindColumn, LengthColumn, PerimeterColumn, AreaColumn, AngleColumn, ColumnCount };
 
 // The value with one decimal and its unit, as the property grid shows it.
 QString ValueText(const std::optional<double>& value, const QString& unit) {
@@ -23,7 +24,7 @@ TMeasurementPanel::TMeasurementPanel(QWidget* parent) : QDockWidget(QStringLiter
     Table = new QTableWidget(0, ColumnCount, this);
     Table->setObjectName(QStringLiteral("MeasurementTable"));
     Table->setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("类型"), QStringLiteral("长度"),
-                                      QStringLiteral("周长"), QStringLiteral("面积")});
+                                      QStringLiteral("周长"), QStringLiteral("面积"), QStringLiteral("角度")});
     Table->verticalHeader()->setVisible(false);
     Table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -45,8 +46,10 @@ void TMeasurementPanel::ShowMeasurements(const std::vector<TMeasurement>& measur
     for (int row = 0; row < Table->rowCount(); ++row) {
         const TMeasurement& m = measurements[row];
         entries_.push_back(m.Entry);
-        const QString texts[ColumnCount] = {QString::number(row + 1), m.Kind, ValueText(m.Length, cm),
-                                            ValueText(m.Perimeter, cm), ValueText(m.Area, squareCm)};
+        // Angles in whole degrees, as the marker and the grid show them.
+        const QString angle = m.Angle ? QString::number(WholeDegrees(*m.Angle)) + QStringLiteral("度") : QString();
+        const QString texts[ColumnCount] = {QString::number(row + 1),   m.Kind, ValueText(m.Length, cm),
+                                            ValueText(m.Perimeter, cm), ValueText(m.Area, squareCm), angle};
         for (int column = 0; column < ColumnCount; ++column)
             Table->setItem(row, column, new QTableWidgetItem(texts[column]));
     }
