@@ -71,6 +71,12 @@ struct MainWindowFixture : ::testing::Test {
         Move(to);
         Release(to);
     }
+    // A press and release in place, after the pointer came there.
+    void Click(QPoint p, Qt::MouseButton button = Qt::LeftButton) {
+        Move(p, Qt::NoButton);
+        QTest::mousePress(Surface(), button, Qt::NoModifier, p);
+        QTest::mouseRelease(Surface(), button, Qt::NoModifier, p);
+    }
     QMenu* Menu(const QString& title) {
         for (QAction* entry : window->MainMenu1->actions())
             if (entry->text() == title)

@@ -25,11 +25,6 @@ struct ClosedShapesWindow : MainWindowFixture {
         Platform::SetPopupMenuRunner({});
         MainWindowFixture::TearDown();
     }
-    void Click(QPoint p, Qt::MouseButton button = Qt::LeftButton) {
-        Move(p, Qt::NoButton);
-        QTest::mousePress(Surface(), button, Qt::NoModifier, p);
-        QTest::mouseRelease(Surface(), button, Qt::NoModifier, p);
-    }
     QStringList Grid() {
         QStringList rows;
         for (int row = 0; row < window->ValueListEditor->rowCount(); ++row)

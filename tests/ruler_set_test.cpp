@@ -1,10 +1,16 @@
 #include "ModalSupport.h"
 
 #include "core/ChoiceDialogs.h"
+#include "core/Settings.h"
 #include "ui/ModalChoice.h"
 #include "ui/RulerSet.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QInputDialog>
+#include <QTemporaryDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,7 +24,8 @@ namespace {
 TEST(RulerSet, LayoutCaptionsAndFocusInTheRatio) {
     TFrmRulerSet dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("输入图像比例尺"));
-    EXPECT_EQ(dialog.size(), QSize(217, 129));
+    // Taller by the saved calibrations below the described controls.
+    EXPECT_EQ(dialog.size(), QSize(217, 205));
     EXPECT_EQ(dialog.GroupBox2->title(), QStringLiteral("比例尺大小"));
     EXPECT_EQ(dialog.GroupBox2->geometry(), QRect(6, 5, 203, 113));
     EXPECT_EQ(dialog.Label5->text(), QStringLiteral("比例尺："));
@@ -96,6 +103,103 @@ TEST(RulerSet, TheScaleCommandAsksThroughTheInterface) {
     });
     EXPECT_FALSE(Platform::AskChoice(TScaleChoice{QStringLiteral("1:1"), false}).has_value());
     Platform::SetChoiceDialogFactory<TScaleChoice>({});
+}
+
+// Each test of the saved calibrations runs in a folder of its own, with the
+// settings file as given.
+struct SavedCalibrations : ::testing::Test {
+    QTemporaryDir folder;
+    QString keptFolder = QDir::currentPath();
+    void SetUp() override { QDir::setCurrent(folder.path()); }
+    void TearDown() override { QDir::setCurrent(keptFolder); }
+
+    static void PutSettings(const char* text) {
+        QFile file(SettingsFileName());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    static QByteArray Settings() {
+        QFile file(SettingsFileName());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static QStringList Listed(const TFrmRulerSet& dialog) {
+        QStringList items;
+        for (int i = 0; i < dialog.CmbCalibrations->count(); ++i)
+            items << dialog.CmbCalibrations->itemText(i);
+        return items;
+    }
+    enum class Outcome { Saved, NameRefused, RatioRefused };
+    // Presses "保存..." and answers the name prompt and the warning that the
+    // outcome brings; the warning's text, if one came.
+    static QString SaveAs(TFrmRulerSet& dialog, const QString& name, Outcome outcome = Outcome::Saved) {
+        QString warning;
+        if (outcome != Outcome::RatioRefused)
+            WhenModal<QInputDialog>([name](QInputDialog* prompt) {
+                prompt->setTextValue(name);
+                prompt->accept();
+            });
+        if (outcome != Outcome::Saved)
+            WhenModal<QMessageBox>([&warning](QMessageBox* box) {
+                warning = box->text();
+                box->accept();
+            });
+        QTest::mouseClick(dialog.BtnSaveCalibration, Qt::LeftButton);
+        return warning;
+    }
+};
+
+TEST_F(SavedCalibrations, AHandEditedListIsOfferedAndChoosingOneIsTypingItsRatio) {
+    PutSettings("[Set]\r\nRuler=1:1\r\n[Calibrations]\n; lenses\n"
+                "\xe4\xbd\x8e\xe5\x80\x8d = 0.5:1 \n" // 低倍
+                "Macro 10x=10:1\r\n"
+                "Macro 10X=3:1\r\n" // the same key again: the first counts
+                "broken\r\n"
+                "[Font]\r\nName=x\r\n");
+    TFrmRulerSet dialog;
+    dialog.show();
+    EXPECT_EQ(Listed(dialog), (QStringList{QStringLiteral("低倍  (0.5:1)"), QStringLiteral("Macro 10x  (10:1)")}));
+    EXPECT_EQ(dialog.CmbCalibrations->currentIndex(), -1) << "none is chosen at first";
+    EXPECT_FALSE(dialog.BtnDeleteCalibration->isEnabled());
+
+    dialog.CmbCalibrations->setCurrentIndex(1);
+    emit dialog.CmbCalibrations->activated(1);
+    EXPECT_EQ(dialog.EdtRuler->text(), QStringLiteral("10:1"));
+    QTest::mouseClick(dialog.btn_Ok, Qt::LeftButton);
+    EXPECT_EQ(dialog.Chosen().Ratio, QStringLiteral("10:1"));
+}
+
+TEST_F(SavedCalibrations, SavedUnderAChineseNameTheyOutliveTheDialogAndCanBeDeleted) {
+    PutSettings("[Set]\r\nRuler=2:1\r\n");
+    {
+        TFrmRulerSet dialog;
+        dialog.show();
+        dialog.EdtRuler->setText(QStringLiteral("0:1"));
+        EXPECT_EQ(SaveAs(dialog, QString(), Outcome::RatioRefused), QStringLiteral("比例值格式不正确"));
+        dialog.EdtRuler->setText(QStringLiteral("2.5:1"));
+        for (const char* refused : {"", "   ", "a=b", "[x]", ";x"})
+            EXPECT_FALSE(SaveAs(dialog, QString::fromUtf8(refused), Outcome::NameRefused).isEmpty()) << refused;
+        EXPECT_EQ(ReadCalibrations(), std::vector<TCalibration>{});
+
+        EXPECT_EQ(SaveAs(dialog, QStringLiteral(" 显微镜 10× ")), QString());
+        dialog.EdtRuler->setText(QStringLiteral("7:2"));
+        EXPECT_EQ(SaveAs(dialog, QStringLiteral("手机")), QString());
+        dialog.EdtRuler->setText(QStringLiteral("3:1"));
+        EXPECT_EQ(SaveAs(dialog, QStringLiteral("显微镜 10×")), QString()) << "the same name takes the new ratio";
+        EXPECT_EQ(dialog.CmbCalibrations->currentText(), QStringLiteral("显微镜 10×  (3:1)"));
+    }
+    EXPECT_EQ(ReadCalibrations(), (std::vector<TCalibration>{{QStringLiteral("显微镜 10×"), QStringLiteral("3:1")},
+                                                            {QStringLiteral("手机"), QStringLiteral("7:2")}}));
+    EXPECT_EQ(ReadScaleRatio(), QStringLiteral("2:1")) << "saving a calibration leaves the ratio key alone";
+
+    TFrmRulerSet again;
+    again.show();
+    ASSERT_EQ(Listed(again).size(), 2);
+    again.CmbCalibrations->setCurrentIndex(0);
+    emit again.CmbCalibrations->activated(0);
+    QTest::mouseClick(again.BtnDeleteCalibration, Qt::LeftButton);
+    EXPECT_EQ(Listed(again), QStringList{QStringLiteral("手机  (7:2)")});
+    EXPECT_EQ(ReadCalibrations(), (std::vector<TCalibration>{{QStringLiteral("手机"), QStringLiteral("7:2")}}));
+    EXPECT_TRUE(Settings().contains("[Set]\r\nRuler=2:1\r\n"));
 }
 
 } // namespace

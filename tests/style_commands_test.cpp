@@ -1,6 +1,7 @@
 #include "FakeEntries.h"
 #include "MainWindowFixture.h"
 #include "ModalSupport.h"
+#include "ScriptedDialog.h"
 
 #include "core/ChoiceDialogs.h"
 #include "core/Errors.h"
@@ -18,29 +19,6 @@
 #include <QTableWidget>
 
 namespace {
-
-// Answers every dialog of one kind with a set answer, and keeps what the
-// command opened it on.
-template <typename Choice> class ScriptedDialog {
-public:
-    explicit ScriptedDialog(std::optional<Choice> answer) : answer_(std::move(answer)) {
-        Platform::SetChoiceDialogFactory<Choice>([this] { return std::make_unique<Run>(this); });
-    }
-    ~ScriptedDialog() { Platform::SetChoiceDialogFactory<Choice>({}); }
-
-    std::optional<Choice> opened;
-
-private:
-    struct Run : IChoiceDialog<Choice> {
-        explicit Run(ScriptedDialog* owner) : owner(owner) {}
-        std::optional<Choice> Execute(const Choice& current) override {
-            owner->opened = current;
-            return owner->answer_;
-        }
-        ScriptedDialog* owner;
-    };
-    std::optional<Choice> answer_;
-};
 
 // The stored text of a key, or "-" when it is not there.
 QString Stored(const char* section, const char* key) {

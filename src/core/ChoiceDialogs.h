@@ -32,6 +32,14 @@ struct TScaleChoice {
     bool operator==(const TScaleChoice&) const = default;
 };
 
+// What the line calibration dialog asks: shown the line's length in picture
+// pixels, the user gives its real length in centimetres.
+struct TLineCalibration {
+    double PixelLength = 0;
+    double Centimetres = 0;
+    bool operator==(const TLineCalibration&) const = default;
+};
+
 using IPenDialog = IChoiceDialog<TPenChoice>;
 using IFontDialog = IChoiceDialog<TFont>;
 using IRulerDialog = IChoiceDialog<TScaleChoice>;

@@ -29,22 +29,21 @@ double TextToFloat(const QString& text) {
     return value;
 }
 
-// Whether a side of a ratio is a finite number above 0.
-bool IsPositiveNumber(const QString& text) {
+} // namespace
+
+std::optional<double> PositiveNumberOf(const QString& text) {
     try {
         const double value = TextToFloat(text);
-        return std::isfinite(value) && value > 0;
+        if (std::isfinite(value) && value > 0)
+            return value;
     } catch (const EConvertError&) {
-        return false;
     }
+    return std::nullopt;
 }
-
-} // namespace
 
 bool IsScaleRatio(const QString& text) {
     const qsizetype colon = text.indexOf(QLatin1Char(':'));
-    return colon >= 0 && IsPositiveNumber(text.left(colon)) &&
-           IsPositiveNumber(text.mid(colon + 1));
+    return colon >= 0 && PositiveNumberOf(text.left(colon)) && PositiveNumberOf(text.mid(colon + 1));
 }
 
 TVectorGraph::TVectorGraph(ISurface* surface, const QString& fileName, const PictureLoader& loader)

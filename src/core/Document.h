@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Reads a picture file into the given picture; installed by the shell so that
@@ -19,6 +20,10 @@ public:
     virtual ~IRatioDisplay() = default;
     virtual void SetRatioText(const QString& text) = 0;
 };
+
+// The number a text holds when it is a finite decimal number above 0 ("2.5",
+// " 3 ", "1e2"), as one side of a ratio is checked.
+std::optional<double> PositiveNumberOf(const QString& text);
 
 // Whether a ratio text is two numbers greater than 0 joined by a colon, as
 // the scale dialog accepts it; what it accepts, SetScale converts.

@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -61,6 +62,15 @@ QByteArray Encode(const IniText& text) {
         return content.toUtf8();
     QStringEncoder chinese(kChineseCodePage);
     return chinese.encode(content);
+}
+
+// Replaces the file whole, so a failed write leaves the old one intact.
+void WriteIniText(const QString& fileName, const IniText& text) {
+    try {
+        WriteFileSafely(fileName, Encode(text));
+    } catch (const EInOutError&) {
+        throw EIniFileException(QStringLiteral("Unable to write to %1").arg(fileName));
+    }
 }
 
 bool IsSectionLine(const QString& line, QString* name = nullptr) {
@@ -155,11 +165,48 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
             lines.insert(insertAt, entry);
         }
     }
-    try {
-        WriteFileSafely(fileName_, Encode(text));
-    } catch (const EInOutError&) {
-        throw EIniFileException(QStringLiteral("Unable to write to %1").arg(fileName_));
+    WriteIniText(fileName_, text);
+}
+
+std::vector<std::pair<QString, QString>> TIniFile::ReadSectionValues(const QString& section) const {
+    std::vector<std::pair<QString, QString>> values;
+    QString current;
+    for (const QString& line : ReadText(fileName_).lines) {
+        QString name, k, v;
+        if (IsSectionLine(line, &name)) {
+            current = name;
+        } else if (current.compare(section, Qt::CaseInsensitive) == 0 && SplitKeyLine(line, k, v) &&
+                   std::none_of(values.begin(), values.end(), [&k](const auto& entry) {
+                       return entry.first.compare(k, Qt::CaseInsensitive) == 0;
+                   })) {
+            values.emplace_back(k, v.left(kMaxTextLength));
+        }
     }
+    return values;
+}
+
+void TIniFile::DeleteKey(const QString& section, const QString& key) {
+    IniText text = ReadText(fileName_);
+    QStringList& lines = text.lines;
+    QString current;
+    bool removed = false;
+    for (qsizetype i = 0; i < lines.size();) {
+        QString name, k, v;
+        if (IsSectionLine(lines[i], &name))
+            current = name;
+        else if (current.compare(section, Qt::CaseInsensitive) == 0 && SplitKeyLine(lines[i], k, v) &&
+                 k.compare(key, Qt::CaseInsensitive) == 0) {
+            lines.removeAt(i);
+            removed = true;
+            continue;
+        }
+        ++i;
+    }
+    if (!removed)
+        return;
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    WriteIniText(fileName_, text);
 }
 
 void TIniFile::WriteInteger(const QString& section, const QString& key, int value) {

@@ -8,6 +8,7 @@
 namespace {
 const QString kSet = QStringLiteral("Set");
 const QString kFont = QStringLiteral("Font");
+const QString kCalibrations = QStringLiteral("Calibrations");
 
 struct StyleKey {
     const char* key;
@@ -44,6 +45,25 @@ TTintOffsets ReadTintOffsets() {
             ini.ReadInteger(kSet, QStringLiteral("Green"), 255),
             ini.ReadInteger(kSet, QStringLiteral("Blue"), 255)};
 }
+
+std::vector<TCalibration> ReadCalibrations() {
+    std::vector<TCalibration> calibrations;
+    for (const auto& [name, ratio] : TIniFile(SettingsFileName()).ReadSectionValues(kCalibrations))
+        calibrations.push_back({name, ratio.trimmed()});
+    return calibrations;
+}
+
+bool IsCalibrationName(const QString& name) {
+    const QString trimmed = name.trimmed();
+    return !trimmed.isEmpty() && trimmed == name && !name.contains(QLatin1Char('=')) &&
+           !name.startsWith(QLatin1Char('[')) && !name.startsWith(QLatin1Char(';'));
+}
+
+void WriteCalibration(const TCalibration& calibration) {
+    TIniFile(SettingsFileName()).WriteString(kCalibrations, calibration.Name, calibration.Ratio);
+}
+
+void DeleteCalibration(const QString& name) { TIniFile(SettingsFileName()).DeleteKey(kCalibrations, name); }
 
 void WritePenDefaults(int width, TColor colour) {
     TIniFile ini(SettingsFileName());

@@ -4,6 +4,7 @@
 #include "core/Tint.h"
 
 #include <QString>
+#include <vector>
 
 class Canvas;
 
@@ -18,6 +19,22 @@ void ReadStyleDefaults(Canvas& canvas);
 QString ReadScaleRatio();
 // The colour offsets a new closed shape and the tint dialog start from.
 TTintOffsets ReadTintOffsets();
+
+// A ratio saved under a name of the user's, one per lens or magnification;
+// kept in the section "Calibrations" as name=ratio.
+struct TCalibration {
+    QString Name;
+    QString Ratio;
+    bool operator==(const TCalibration&) const = default;
+};
+// In the file's order, each value as stored without surrounding spaces.
+std::vector<TCalibration> ReadCalibrations();
+// Whether a name can be a key of its own: not empty, no "=", and not read
+// as a section or a comment line.
+bool IsCalibrationName(const QString& name);
+// Adds the calibration, or gives an existing name the new ratio.
+void WriteCalibration(const TCalibration& calibration);
+void DeleteCalibration(const QString& name);
 
 void WritePenDefaults(int width, TColor colour);
 void WriteFontDefaults(const TFont& font);

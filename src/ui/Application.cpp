@@ -2,6 +2,7 @@
 
 #include "core/Errors.h"
 #include "imaging/GraphicsConversionsLibrary.h"
+#include "ui/Calibrate.h"
 #include "ui/CommandLine.h"
 #include "ui/FontDialog.h"
 #include "ui/Main.h"
@@ -61,6 +62,7 @@ int RunTorvane(int argc, char* argv[]) {
     InstallModalChoice<TFrmPenSet, TPenChoice>();
     InstallModalChoice<TFontDialog, TFont>();
     InstallModalChoice<TFrmRulerSet, TScaleChoice>();
+    InstallModalChoice<TFrmCalibrate, TLineCalibration>();
     InstallTextEntry();
     InstallPopupMenus();
     // Qt's own dialog texts (file dialog columns, context menus) in Chinese.

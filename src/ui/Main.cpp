@@ -1,9 +1,11 @@
 #include "ui/Main.h"
 
 #include "core/Settings.h"
+#include "objects/Lines.h"
 #include "objects/ScaleBar.h"
 #include "ui/Cursors.h"
 #include "ui/DrawingSurface.h"
+#include "ui/MeasurementPanel.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -46,8 +48,8 @@ TFrmMain::TFrmMain(PictureLoader loader, QWidget* parent) : QMainWindow(parent),
     setWindowState(Qt::WindowMaximized);
 
     CreateActions();
-    CreateMenu();
     CreatePanels();
+    CreateMenu();
     connect(PaintBox, &TDrawingSurface::MouseDown, this, &TFrmMain::PaintBoxMouseDown);
     connect(PaintBox, &TDrawingSurface::MouseMove, this, &TFrmMain::PaintBoxMouseMove);
     connect(PaintBox, &TDrawingSurface::MouseUp, this, &TFrmMain::PaintBoxMouseUp);
@@ -83,6 +85,7 @@ void TFrmMain::OpenDocument(const QString& fileName) {
     Document->OnChange = [this](TVectorGraph&) {
         FollowSelection();
         RefreshEntryList();
+        RefreshMeasurements();
     };
     PrepareDrawing();
     try {
@@ -93,6 +96,7 @@ void TFrmMain::OpenDocument(const QString& fileName) {
         throw;
     }
     ListBox1->clear();
+    RefreshMeasurements();
     PaintBoxPaint();
     ShowTitle();
 }
@@ -151,6 +155,34 @@ void TFrmMain::FollowSelection() {
     if (!inHistory && !Holds(Document->RedoList, SelectedObject))
         SelectedObject = nullptr;
     ShowProperties(inHistory && SelectedObject->Selected ? SelectedObject->GetInfo() : QString());
+}
+
+TLine* TFrmMain::SelectedLine() const {
+    auto* line = dynamic_cast<TLine*>(SelectedObject);
+    return line && line->Selected && line->Length > 0 && Document && Holds(Document->History, line) ? line
+                                                                                                  : nullptr;
+}
+
+void TFrmMain::SelectionChanged() {
+    ActCalibrate->setEnabled(SelectedLine() != nullptr);
+    MeasurementPanel->Highlight(SelectedObject && SelectedObject->Selected ? SelectedObject : nullptr);
+}
+
+void TFrmMain::RefreshMeasurements() {
+    MeasurementPanel->ShowMeasurements(Document ? MeasurementsOf(*Document) : std::vector<TMeasurement>{});
+    SelectionChanged();
+}
+
+void TFrmMain::SelectEntry(TGraphics* entry) {
+    if (CurrentTool != tcSelect)
+        PressSelectTool();
+    if (SelectedObject)
+        UnselectCurrent();
+    SelectedObject = entry;
+    SelectObject(*entry);
+    ShowProperties(entry->GetInfo());
+    SelectionChanged();
+    PaintBoxPaint();
 }
 
 void TFrmMain::PressSelectTool() {
@@ -216,6 +248,7 @@ void TFrmMain::ActSelectExecute(QAction* action) {
     } else if (halfDrawn) {
         PaintBoxPaint();
     }
+    SelectionChanged();
     PrepareDrawing();
 }
 
@@ -251,8 +284,10 @@ void TFrmMain::PaintBoxMouseDown(TMouseButton button, TShiftState shift, int x, 
             SelectedObject->MouseDown(PaintBox->SurfaceCanvas(), button, shift, point);
             changed = true;
         }
-        if (changed)
+        if (changed) {
+            SelectionChanged();
             PaintBoxPaint();
+        }
     } else if (CurrentTool == tcMagnifier) {
         MagnifierActive = true;
         SetScreenCursor(crCross);

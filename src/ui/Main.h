@@ -17,6 +17,8 @@ class QStatusBar;
 class QTableWidget;
 class QToolButton;
 class TDrawingSurface;
+class TLine;
+class TMeasurementPanel;
 
 // The main window: the one current document on a drawing surface, the tool
 // palette, the menu and the action list, the property grid of the selected
@@ -41,6 +43,10 @@ public:
     // Fills the property grid from name=value lines; an empty text empties it.
     void ShowProperties(const QString& text);
     void RefreshEntryList();
+    // Refills the measurement table from the history in the current ratio.
+    void RefreshMeasurements();
+    // Selects the entry as a click on it with the selection tool does.
+    void SelectEntry(TGraphics* entry);
     // Sets SB_Select down and clicks it, as a user would.
     void PressSelectTool();
     // Shows the document's composite picture on the surface at its size.
@@ -72,6 +78,8 @@ public:
     QLabel* StatusZoom = nullptr;
     QLabel* StatusPointer = nullptr;
     QToolButton* SB_Select = nullptr;
+    // Hidden until shown from the 对象 menu.
+    TMeasurementPanel* MeasurementPanel = nullptr;
 
     // ActionList1. Tool actions carry their tool code as data (the Tag).
     QActionGroup* ToolGroup = nullptr;
@@ -110,6 +118,8 @@ public:
     QAction* ActTextLine = nullptr;
     // Escape: abandons the object being drawn.
     QAction* ActCancelDrawing = nullptr;
+    QAction* ActCalibrate = nullptr;
+    QAction* ActExportMeasurements = nullptr;
 
 public slots:
     // The tool switch shared by the twelve tool actions.
@@ -139,6 +149,8 @@ public slots:
     void ActFontExecute();
     void ActRulerSetExecute();
     void ActCancelDrawingExecute();
+    void ActCalibrateExecute();
+    void ActExportMeasurementsExecute();
 
 protected:
     // Ctrl with the wheel over the picture zooms instead of scrolling.
@@ -174,4 +186,11 @@ private:
     // object only while it is in the history and still marked, and the
     // reference is forgotten once the document has destroyed the object.
     void FollowSelection();
+    // Brings what depends on the selection up to date: the commands that need
+    // a selected line and the measurement table's marked row.
+    void SelectionChanged();
+    // The selected line, arrow or measuring line, if one is selected.
+    TLine* SelectedLine() const;
+    // Shows and stores the document's new ratio after it was set.
+    void ScaleChanged();
 };

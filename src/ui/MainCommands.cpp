@@ -39,6 +39,8 @@ void TFrmMain::ConnectCommands() {
     connect(ActFont, &QAction::triggered, this, &TFrmMain::ActFontExecute);
     connect(ActRulerSet, &QAction::triggered, this, &TFrmMain::ActRulerSetExecute);
     connect(ActCancelDrawing, &QAction::triggered, this, &TFrmMain::ActCancelDrawingExecute);
+    connect(ActCalibrate, &QAction::triggered, this, &TFrmMain::ActCalibrateExecute);
+    connect(ActExportMeasurements, &QAction::triggered, this, &TFrmMain::ActExportMeasurementsExecute);
 }
 
 template <typename Operation>
@@ -77,6 +79,7 @@ void TFrmMain::ActDelExecute() {
     Document->DeleteSelected();
     ShowProperties(QString());
     SelectedObject = nullptr;
+    SelectionChanged();
     PaintBoxPaint();
 }
 

@@ -3,6 +3,7 @@
 
 #include "ui/DrawingSurface.h"
 #include "ui/Icons.h"
+#include "ui/MeasurementPanel.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -68,6 +69,9 @@ const TActionEntry kActions[] = {
     {&TFrmMain::ActNoAcute, "ActNoAcute", "平滑", "平滑", "特效", 0, false, "noacute"},
     {&TFrmMain::ActPseudo, "ActPseudo", "伪彩", "伪彩", "特效", 0, false, nullptr},
     {&TFrmMain::ActTextLine, "ActTextLine", "直线", "带长度直线", "对象", tcTextLine, true, "line"},
+    {&TFrmMain::ActCalibrate, "ActCalibrate", "按直线标定...", "按直线标定", "对象", 0, false, nullptr},
+    {&TFrmMain::ActExportMeasurements, "ActExportMeasurements", "导出测量结果...", "导出测量结果", "文件", 0, false,
+     nullptr},
 };
 
 struct TPaletteRow {
@@ -156,7 +160,7 @@ void TFrmMain::CreateMenu() {
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
 
     QMenu* file = MainMenu1->addMenu(QStringLiteral("文件(&F)"));
-    file->addActions({ActOpen, ActSave, ActSaveAs});
+    file->addActions({ActOpen, ActSave, ActSaveAs, ActExportMeasurements});
 
     QMenu* edit = MainMenu1->addMenu(QStringLiteral("编缉(&E)"));
     edit->addActions({ActUndo, ActRedo});
@@ -167,12 +171,14 @@ void TFrmMain::CreateMenu() {
     effects->addActions({ActAcute, ActNoAcute, ActInvertRect, ActPseudo});
 
     QMenu* objects = MainMenu1->addMenu(QStringLiteral("对象(&O)"));
-    objects->addActions({ActRulerSet, ActLine, ActCurve, ActArrow, ActAngle, ActPolygon, ActRect,
+    objects->addActions({ActRulerSet, ActCalibrate, ActLine, ActCurve, ActArrow, ActAngle, ActPolygon, ActRect,
                          ActRoundRect, ActEllipse, ActText});
     objects->addSeparator();
     objects->addActions({ActSelect, ActDel});
     objects->addSeparator();
     objects->addActions({ActFont, ActPen});
+    objects->addSeparator();
+    objects->addAction(MeasurementPanel->toggleViewAction());
 
     QMenu* zoom = MainMenu1->addMenu(QStringLiteral("放缩(&Z)"));
     zoom->addActions({ActZoomIn, ActZoomOut});
@@ -270,6 +276,11 @@ void TFrmMain::CreatePanels() {
     layout->addWidget(ScrollBox1, 1);
     layout->addWidget(Panel1);
     setCentralWidget(centre);
+
+    MeasurementPanel = new TMeasurementPanel(this);
+    addDockWidget(Qt::RightDockWidgetArea, MeasurementPanel);
+    MeasurementPanel->hide();
+    connect(MeasurementPanel, &TMeasurementPanel::EntryClicked, this, &TFrmMain::SelectEntry);
 
     StatusBar1 = statusBar();
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));

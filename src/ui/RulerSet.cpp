@@ -1,19 +1,27 @@
 #include "ui/RulerSet.h"
 
 #include "core/Document.h"
+#include "core/Settings.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QInputDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
+namespace {
+// Where a list item keeps its calibration's name; its ratio is the item data.
+constexpr int kNameRole = Qt::UserRole + 1;
+} // namespace
+
 TFrmRulerSet::TFrmRulerSet(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setWindowTitle(QStringLiteral("输入图像比例尺"));
-    setFixedSize(217, 129);
+    setFixedSize(217, 205);
 
     GroupBox2 = new QGroupBox(QStringLiteral("比例尺大小"), this);
     GroupBox2->setGeometry(6, 5, 203, 113);
@@ -31,8 +39,77 @@ TFrmRulerSet::TFrmRulerSet(QWidget* owner)
     Btn_Close->setGeometry(116, 79, 75, 25);
     Btn_Close->setAutoDefault(false);
 
+    GroupBox3 = new QGroupBox(QStringLiteral("已存标定"), this);
+    GroupBox3->setGeometry(6, 122, 203, 77);
+    CmbCalibrations = new QComboBox(GroupBox3);
+    CmbCalibrations->setGeometry(10, 20, 181, 22);
+    CmbCalibrations->setPlaceholderText(QStringLiteral("选择已存标定"));
+    BtnSaveCalibration = new QPushButton(QStringLiteral("保存..."), GroupBox3);
+    BtnSaveCalibration->setGeometry(34, 46, 75, 25);
+    BtnSaveCalibration->setAutoDefault(false);
+    BtnDeleteCalibration = new QPushButton(QStringLiteral("删除"), GroupBox3);
+    BtnDeleteCalibration->setGeometry(116, 46, 75, 25);
+    BtnDeleteCalibration->setAutoDefault(false);
+    ListCalibrations(QString());
+
     connect(btn_Ok, &QPushButton::clicked, this, &TFrmRulerSet::btn_OkClick);
     connect(Btn_Close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(CmbCalibrations, &QComboBox::activated, this, &TFrmRulerSet::CmbCalibrationsActivated);
+    connect(BtnSaveCalibration, &QPushButton::clicked, this, &TFrmRulerSet::BtnSaveCalibrationClick);
+    connect(BtnDeleteCalibration, &QPushButton::clicked, this, &TFrmRulerSet::BtnDeleteCalibrationClick);
+}
+
+void TFrmRulerSet::ListCalibrations(const QString& chosen) {
+    CmbCalibrations->clear();
+    for (const TCalibration& calibration : ReadCalibrations()) {
+        CmbCalibrations->addItem(calibration.Name + QStringLiteral("  (") + calibration.Ratio + QLatin1Char(')'),
+                                 calibration.Ratio);
+        CmbCalibrations->setItemData(CmbCalibrations->count() - 1, calibration.Name, kNameRole);
+    }
+    CmbCalibrations->setCurrentIndex(-1);
+    for (int i = 0; i < CmbCalibrations->count(); ++i)
+        if (CmbCalibrations->itemData(i, kNameRole).toString() == chosen)
+            CmbCalibrations->setCurrentIndex(i);
+    BtnDeleteCalibration->setEnabled(CmbCalibrations->currentIndex() >= 0);
+}
+
+void TFrmRulerSet::CmbCalibrationsActivated(int index) {
+    if (index < 0)
+        return;
+    EdtRuler->setText(CmbCalibrations->itemData(index).toString());
+    BtnDeleteCalibration->setEnabled(true);
+}
+
+void TFrmRulerSet::BtnSaveCalibrationClick() {
+    if (!IsScaleRatio(EdtRuler->text())) {
+        Warn(QStringLiteral("比例值格式不正确"));
+        return;
+    }
+    bool ok = false;
+    const QString name = QInputDialog::getText(this, QStringLiteral("保存标定"), QStringLiteral("标定名称："),
+                                               QLineEdit::Normal, QString(), &ok)
+                             .trimmed();
+    if (!ok)
+        return;
+    if (!IsCalibrationName(name)) {
+        Warn(QStringLiteral("标定名称不能为空，不能含有“=”，也不能以“[”或“;”开头"));
+        return;
+    }
+    WriteCalibration({name, EdtRuler->text().trimmed()});
+    ListCalibrations(name);
+}
+
+void TFrmRulerSet::BtnDeleteCalibrationClick() {
+    const int index = CmbCalibrations->currentIndex();
+    if (index < 0)
+        return;
+    DeleteCalibration(CmbCalibrations->itemData(index, kNameRole).toString());
+    ListCalibrations(QString());
+}
+
+void TFrmRulerSet::Warn(const QString& message) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Torvane"), message, QMessageBox::Ok, this);
+    box.exec();
 }
 
 TScaleChoice TFrmRulerSet::Chosen() const {
@@ -52,9 +129,7 @@ void TFrmRulerSet::showEvent(QShowEvent* event) {
 
 void TFrmRulerSet::btn_OkClick() {
     if (!IsScaleRatio(EdtRuler->text())) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Torvane"),
-                        QStringLiteral("比例值格式不正确"), QMessageBox::Ok, this);
-        box.exec();
+        Warn(QStringLiteral("比例值格式不正确"));
         return;
     }
     tag_ = Confirmed;

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -22,6 +23,11 @@ class QPushButton;
 // Showing it puts the focus into the ratio and Tag() to 0. "确定" accepts only
 // two numbers greater than 0 joined by a colon and sets Tag() to 1; any other
 // text is refused with "比例值格式不正确" and the dialog stays open.
+//
+// Below, the saved calibrations of the settings file: choosing one puts its
+// ratio into the ratio field, so confirming it is the same as typing it;
+// "保存..." stores the ratio in the field under a name the user gives, and
+// "删除" forgets the chosen one.
 class TFrmRulerSet : public QDialog {
     Q_OBJECT
 public:
@@ -35,6 +41,9 @@ public:
     void SetChoice(const TScaleChoice& scale);
 
     void btn_OkClick();
+    void CmbCalibrationsActivated(int index);
+    void BtnSaveCalibrationClick();
+    void BtnDeleteCalibrationClick();
 
     QGroupBox* GroupBox2;
     QLabel* Label5;
@@ -42,10 +51,18 @@ public:
     QCheckBox* CheckBox1;
     QPushButton* btn_Ok;
     QPushButton* Btn_Close;
+    QGroupBox* GroupBox3;
+    QComboBox* CmbCalibrations;
+    QPushButton* BtnSaveCalibration;
+    QPushButton* BtnDeleteCalibration;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Refills the list from the settings file and chooses the named one.
+    void ListCalibrations(const QString& chosen);
+    void Warn(const QString& message);
+
     int tag_ = 0;
 };

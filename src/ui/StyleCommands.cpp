@@ -2,8 +2,11 @@
 #include "ui/Main.h"
 
 #include "core/Canvas.h"
+#include "core/Calibration.h"
 #include "core/ChoiceDialogs.h"
+#include "core/Screen.h"
 #include "core/Settings.h"
+#include "objects/Lines.h"
 #include "ui/DrawingSurface.h"
 
 void TFrmMain::ActPenExecute() {
@@ -55,11 +58,29 @@ void TFrmMain::ActRulerSetExecute() {
         if (!Document->ShowScaleBar && SelectedObject && SelectedObject == Document->ScaleBar()) {
             UnselectCurrent();
             SelectedObject = nullptr;
+            SelectionChanged();
         }
-        if (SelectedObject)
-            ShowProperties(SelectedObject->GetInfo());
-        PaintBoxPaint();
-        WriteScaleRatio(Document->ScaleText);
+        ScaleChanged();
     }
     PressSelectTool();
+}
+
+void TFrmMain::ActCalibrateExecute() {
+    TLine* line = SelectedLine();
+    if (!Document || !line)
+        return;
+    const std::optional<TLineCalibration> chosen = Platform::AskChoice(TLineCalibration{line->Length, 0});
+    if (chosen) {
+        Document->SetScale(CalibratedRatio(line->Length, chosen->Centimetres, Screen::PixelsPerInch()));
+        ScaleChanged();
+    }
+    PressSelectTool();
+}
+
+void TFrmMain::ScaleChanged() {
+    if (SelectedObject)
+        ShowProperties(SelectedObject->GetInfo());
+    PaintBoxPaint();
+    RefreshMeasurements();
+    WriteScaleRatio(Document->ScaleText);
 }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "objects/Measurements.h"
+
+#include <QDockWidget>
+#include <vector>
+
+class QTableWidget;
+
+// The dock panel "测量结果": one row per measuring entry of the history, with
+// its number, its kind and its values as the property grid shows them.
+class TMeasurementPanel : public QDockWidget {
+    Q_OBJECT
+public:
+    explicit TMeasurementPanel(QWidget* parent = nullptr);
+
+    // Replaces the rows.
+    void ShowMeasurements(const std::vector<TMeasurement>& measurements);
+    // Marks the row of the entry; none, or an entry without a row, marks none.
+    void Highlight(const TGraphics* entry);
+
+    QTableWidget* Table;
+
+signals:
+    // The user clicked the row of this entry.
+    void EntryClicked(TGraphics* entry);
+
+private:
+    std::vector<TGraphics*> entries_;
+};
