@@ -9,9 +9,16 @@
 
 namespace {
 
+// Every scan of a progressive file passes over the whole picture, and libjpeg
+// only warns about scans that repeat: a small file with thousands of them
+// decodes for minutes. Encoders write about ten; more than this is refused.
+constexpr int MaxScans = 100;
+
 struct JpegSession {
     JpegErrorManager errors;
+    jpeg_progress_mgr progress;
     bool truncated = false;
+    bool tooManyScans = false;
     bool tooLarge = false;
     bool outOfMemory = false;
     qint64 width = 0;
@@ -24,6 +31,14 @@ struct JpegSession {
 void NoteWarning(j_common_ptr info, int level) {
     if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
         static_cast<JpegSession*>(info->client_data)->truncated = true;
+}
+
+void LimitScans(j_common_ptr info) {
+    auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+    if (decompress->input_scan_number > MaxScans) {
+        static_cast<JpegSession*>(info->client_data)->tooManyScans = true;
+        std::longjmp(static_cast<JpegSession*>(info->client_data)->errors.jump, 1);
+    }
 }
 
 void CmykRowToBgr(const JSAMPLE* in, uchar* out, JDIMENSION width, bool inverted) {
@@ -52,6 +67,8 @@ bool Decompress(const QByteArray& bytes, JpegSession& session, QImage& image) {
     }
     jpeg_create_decompress(&info);
     info.client_data = &session;
+    session.progress.progress_monitor = LimitScans;
+    info.progress = &session.progress;
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()),
                  static_cast<unsigned long>(bytes.size()));
     jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
@@ -105,10 +122,13 @@ bool Decompress(const QByteArray& bytes, JpegSession& session, QImage& image) {
 QImage DecodeJpegFile(const QByteArray& bytes) {
     JpegSession session;
     QImage image;
-    if (!Decompress(bytes, session, image))
+    if (!Decompress(bytes, session, image)) {
+        if (session.tooManyScans)
+            FailPicture(QStringLiteral("JPEG 文件的扫描次数过多（超过 %1 次）").arg(MaxScans));
         FailPicture(session.truncated ? QStringLiteral("文件不完整")
                                       : QStringLiteral("JPEG 解码失败：%1")
                                             .arg(QString::fromLocal8Bit(session.errors.message)));
+    }
     if (session.tooLarge)
         CheckPictureSize(session.width, session.height);
     if (session.outOfMemory)

@@ -25,10 +25,19 @@ void CheckPictureSize(qint64 width, qint64 height) {
                 .arg(MaxPicturePixels / 10000));
 }
 
-QByteArray ReadPictureFile(const QString& fileName) {
+void CheckRegularFile(const QString& fileName) {
     const QFileInfo info(fileName);
     if (info.isDir())
         throw EInOutError(QStringLiteral("这是一个文件夹"));
+    // Opening a named pipe or a device for reading can wait for ever (or act on
+    // the device): only regular files are opened.
+    if (info.exists() && !info.isFile())
+        throw EInOutError(QStringLiteral("不是普通文件"));
+}
+
+QByteArray ReadPictureFile(const QString& fileName) {
+    CheckRegularFile(fileName);
+    const QFileInfo info(fileName);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         if (file.error() == QFileDevice::OpenError && info.exists() && !info.isReadable())
