@@ -73,14 +73,31 @@ TEST(Document, SetZoomAcceptsOnlyFactorsAboveOneTenth) {
     }
 }
 
+// Each side is cut toward zero on its own: a side cut to 0 leaves the other.
 TEST(Document, ZoomedSizesAreTruncated) {
-    QTemporaryDir dir;
-    TVectorGraph document(nullptr, ExistingFile(dir), SizedLoader(101, 33));
-    document.SetZoom(1.5);
-    EXPECT_EQ(document.GetZoomedPicture().Width(), 151);
-    EXPECT_EQ(document.GetZoomedPicture().Height(), 49);
-    EXPECT_EQ(document.Compose().Width(), 151);
-    EXPECT_EQ(document.Compose().Height(), 49);
+    struct Case {
+        int width, height;
+        double factor;
+        int zoomedWidth, zoomedHeight;
+    };
+    for (const Case c : std::vector<Case>{{101, 33, 1.5, 151, 49},
+                                          {1, 64, 0.3, 0, 19},
+                                          {64, 1, 0.3, 19, 0},
+                                          {3, 2, 0.2, 0, 0},
+                                          {7, 9, 0.5, 3, 4}}) {
+        QTemporaryDir dir;
+        TVectorGraph document(nullptr, ExistingFile(dir), SizedLoader(c.width, c.height));
+        document.History.push_back(std::make_unique<FakeBox>(&document, QRect(0, 0, 5, 5)));
+        document.SetZoom(c.factor);
+        ASSERT_EQ(document.Zoom, c.factor) << c.width << "x" << c.height;
+        EXPECT_EQ(document.GetZoomedPicture().Width(), c.zoomedWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(document.GetZoomedPicture().Height(), c.zoomedHeight) << c.width << "x" << c.height;
+        EXPECT_EQ(document.Compose().Width(), c.zoomedWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(document.Compose().Height(), c.zoomedHeight) << c.width << "x" << c.height;
+        document.SetZoom(1.0);
+        EXPECT_EQ(document.Compose().Width(), c.width);
+        EXPECT_EQ(document.Compose().Height(), c.height);
+    }
 }
 
 TEST(Document, SameZoomDoesNotStretchAgain) {

@@ -140,6 +140,8 @@ bool TVectorGraph::Rezoom(double factor) {
         QImage stretched = StretchNearest(latest.Image(), static_cast<int>(width),
                                           static_cast<int>(height));
         ZoomedPicture->SetImage(std::move(stretched), pf24bit);
+        // A side cut to 0 leaves no pixels; the other side keeps its length.
+        ZoomedPicture->SetSize(static_cast<int>(width), static_cast<int>(height));
     } catch (const std::exception&) {
         return false;
     }
@@ -164,11 +166,13 @@ Picture& TVectorGraph::Compose() {
     const QImage& source = zoomed.Image();
     // Reuse the last composite's memory when the size still fits: fresh pages of a
     // large picture cost more than the copy itself.
-    if (CompositePicture.Image().size() != source.size() || CompositePicture.PixelFormat() != pf24bit)
-        CompositePicture.SetImage(QImage(source.size(), QImage::Format_BGR888), pf24bit);
+    if (CompositePicture.Width() != zoomed.Width() || CompositePicture.Height() != zoomed.Height() ||
+        CompositePicture.Empty() != zoomed.Empty() || CompositePicture.PixelFormat() != pf24bit) {
+        CompositePicture.SetImage(NewImage(zoomed.Width(), zoomed.Height(), QImage::Format_BGR888),
+                                  pf24bit);
+        CompositePicture.SetSize(zoomed.Width(), zoomed.Height());
+    }
     if (!source.isNull()) {
-        if (CompositePicture.Empty())
-            throw EOutOfResources();
         for (int y = 0; y < source.height(); ++y)
             TintRow(table, source.constScanLine(y), CompositePicture.ScanLine(y), source.width());
     }
