@@ -274,3 +274,24 @@ TEST_F(MainWindowFixture, FailedOpenLeavesTheWindowWithoutADocument) {
     ASSERT_TRUE(w.Document);
     EXPECT_TRUE(dynamic_cast<TLine*>(w.Drawing.get())) << "the active tool draws on the new picture at once";
 }
+
+// The red dashed line of a mirror icon is the axis the command mirrors about:
+// lying for top and bottom exchanging places, standing for left and right.
+TEST_F(MainWindowFixture, MirrorIconsShowTheAxisTheirCommandsMirrorAbout) {
+    TFrmMain& w = OpenWindow();
+    auto axisBox = [](const QAction* action) {
+        const QImage icon = action->icon().pixmap(40, 40).toImage();
+        QRect box;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x) {
+                const QColor c = icon.pixelColor(x, y);
+                if (c.alpha() > 128 && c.red() > 150 && c.green() < 120)
+                    box |= QRect(x, y, 1, 1);
+            }
+        return box;
+    };
+    const QRect flipH = axisBox(w.ActFlipH); // top and bottom exchange places
+    const QRect flipV = axisBox(w.ActFlipV); // left and right exchange places
+    EXPECT_GT(flipH.width(), 4 * flipH.height()) << "ActFlipH's axis is not horizontal";
+    EXPECT_GT(flipV.height(), 4 * flipV.width()) << "ActFlipV's axis is not vertical";
+}
