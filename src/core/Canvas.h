@@ -51,6 +51,8 @@ private:
     // Prepares a painter for the target with the pen and brush; false when the
     // pen mode draws nothing.
     bool Begin(QPainter& painter, bool withPen, bool withBrush);
+    // A one-pixel polyline, pixel by pixel, with the painter's pen and mode.
+    void DrawThinPolyline(QPainter& painter, const QPolygon& points);
     QImage& Surface();
 
     Picture* target_;
