@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -271,6 +272,29 @@ TEST(Document, SetScaleSplitsAtTheFirstColon) {
     EXPECT_EQ(document->ScaleNumerator, 3.0) << "a failure keeps both old numbers";
     EXPECT_EQ(document->ScaleDenominator, 2.0);
     EXPECT_THROW(document->SetScale(QStringLiteral("inf:1")), EConvertError);
+}
+
+// A ratio side that is not a positive finite number would make lengths
+// infinite or negative: it fails like one that does not convert.
+TEST(Document, SetScaleRefusesSidesThatAreNotPositiveFiniteNumbers) {
+    for (const char* text : {"1:0", "0:1", "-1:2", "2:-0.5", "1e999:1", "1:1e-400", "0:0"}) {
+        auto document = Blank();
+        document->SetScale(QStringLiteral("3:2"));
+        try {
+            document->SetScale(QString::fromLatin1(text));
+            ADD_FAILURE() << text << " is accepted";
+        } catch (const EConvertError& error) {
+            EXPECT_TRUE(error.Message().endsWith(QStringLiteral("' is not a valid floating point value")))
+                << error.what();
+        }
+        EXPECT_EQ(document->ScaleText, QString::fromLatin1(text));
+        EXPECT_EQ(document->ScaleNumerator, 3.0) << text;
+        EXPECT_EQ(document->ScaleDenominator, 2.0) << text;
+        EXPECT_TRUE(std::isfinite(document->LengthInCm(96))) << text;
+    }
+    auto document = Blank();
+    document->SetScale(QStringLiteral("0.5:3"));
+    EXPECT_EQ(document->ScaleNumerator, 0.5);
 }
 
 TEST(Document, ScaleConversionAtNinetySixPixelsPerInch) {

@@ -4,6 +4,10 @@
 #include "core/NumberFormat.h"
 #include "objects/Lines.h"
 
+#include <QCoreApplication>
+#include <QLocale>
+#include <QProcess>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -61,6 +65,27 @@ TEST(NumberFormat, OneDecimalRoundsExactHalvesAwayFromZero) {
                  {0.05, "0.1"}, {2.75, "2.8"}, {-0.25, "-0.3"}, {0.0, "0.0"}};
     for (const auto& c : cases)
         EXPECT_EQ(FormatOneDecimal(c.value), QString::fromLatin1(c.text)) << c.value;
+}
+
+// Lengths are written as ratios are read, with ".", also where the system's
+// locale writes decimals with ",". The locale is taken from the environment at
+// start, so the test runs itself again under a German one.
+TEST(NumberFormat, DecimalSeparatorIsAPointInEveryLocale) {
+    if (qEnvironmentVariableIsSet("TORVANE_SHOW_DECIMALS")) {
+        std::printf("[%s|%s]\n", qPrintable(QLocale::system().decimalPoint()),
+                    qPrintable(FormatOneDecimal(1.5)));
+        return;
+    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LC_ALL", "de_DE.UTF-8");
+    environment.insert("TORVANE_SHOW_DECIMALS", "1");
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=NumberFormat.DecimalSeparatorIsAPointInEveryLocale"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString output = QString::fromUtf8(child.readAllStandardOutput());
+    EXPECT_TRUE(output.contains("[,|1.5]")) << output.toStdString();
 }
 
 TEST_F(LineFixture, ReleaseWithinEightPixelsKeepsTheLineFollowingThePointer) {

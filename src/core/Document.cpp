@@ -28,6 +28,16 @@ double TextToFloat(const QString& text) {
     return value;
 }
 
+// A side of a ratio: a positive finite number. Zero, negative or overflowing
+// sides (a hand-edited "1:0") would make every length infinite or negative,
+// so they fail like a side that does not convert.
+double PositiveScalePart(const QString& text) {
+    const double value = TextToFloat(text);
+    if (!(value > 0 && std::isfinite(value)))
+        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    return value;
+}
+
 } // namespace
 
 TVectorGraph::TVectorGraph(ISurface* surface, const QString& fileName, const PictureLoader& loader)
@@ -212,8 +222,8 @@ void TVectorGraph::SetScale(const QString& text) {
     const QString before = colon < 0 ? QString() : text.left(colon);
     const QString after = colon < 0 ? text : text.mid(colon + 1);
     // Both sides convert before either is kept: a failure leaves the old ratio.
-    const double numerator = TextToFloat(before);
-    const double denominator = TextToFloat(after);
+    const double numerator = PositiveScalePart(before);
+    const double denominator = PositiveScalePart(after);
     ScaleNumerator = numerator;
     ScaleDenominator = denominator;
     if (auto* display = dynamic_cast<IRatioDisplay*>(scaleBar_.get()))
