@@ -158,5 +158,49 @@ TEST(Canvas, TextOutUsesTheFontColourOverClearBrush) {
         for (int x = 0; x < 80; ++x)
             blue += PixelBytes(p, x, y) == std::array<int, 3>{255, 0, 0};
     EXPECT_GT(blue, 10);
-    EXPECT_EQ(c.TextWidth(QStringLiteral("字")), 2 * c.TextWidth(QStringLiteral("a")));
+}
+
+// The text box wraps by counting bytes in widths of "a" (two for a Chinese
+// character): with "宋体" every ASCII character is as wide as "a" and a
+// Chinese one at most two of them, so a line of that many bytes fits.
+TEST(Canvas, SongFaceKeepsTheWidthsTheTextBoxWrapsBy) {
+    Picture p(8, 8, pf24bit);
+    Canvas& c = p.GetCanvas();
+    c.Font.Name = QStringLiteral("宋体");
+    for (int height : {8, 12, 16, 32}) {
+        c.Font.Height = -height;
+        const int a = c.TextWidth(QStringLiteral("a"));
+        for (char ascii = ' '; ascii <= '~'; ++ascii)
+            EXPECT_EQ(c.TextWidth(QString(QLatin1Char(ascii))), a) << ascii << " at " << height;
+        EXPECT_LE(c.TextWidth(QStringLiteral("字，")), 4 * a) << height;
+        EXPECT_GE(c.TextWidth(QStringLiteral("字")), a) << height;
+    }
+}
+
+// The stored default font is 8 pixels of "宋体": its Latin letters must stay
+// apart. Across the middle of "cm" the strokes of c and of m's three stems
+// show separately, and the letters stand at least four pixels high.
+TEST(Canvas, SmallSongFaceLatinTextStaysLegible) {
+    for (int height : {8, 9, 12}) {
+        Picture p(60, 30, pf24bit);
+        Canvas& c = p.GetCanvas();
+        c.Font.Name = QStringLiteral("宋体");
+        c.Font.Height = height;
+        c.Brush.SetStyle(bsClear);
+        c.TextOut(2, 2, QStringLiteral("cm"));
+        QRect ink;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 60; ++x)
+                if (p.Image().pixel(x, y) != qRgb(255, 255, 255))
+                    ink |= QRect(x, y, 1, 1);
+        int strokes = 0;
+        bool inStroke = false;
+        for (int x = ink.left(); x <= ink.right(); ++x) {
+            const bool dark = p.Image().pixel(x, ink.center().y()) != qRgb(255, 255, 255);
+            strokes += dark && !inStroke;
+            inStroke = dark;
+        }
+        EXPECT_EQ(strokes, 4) << height << " pixels";
+        EXPECT_GE(ink.height(), 4) << height << " pixels";
+    }
 }
