@@ -13,16 +13,16 @@ void FailPicture(const QString& reason) {
     throw EInvalidGraphic(reason);
 }
 
-void CheckPictureSize(qint64 width, qint64 height) {
+void CheckPictureSize(qint64 width, qint64 height, qint64 maxPixels) {
     if (width <= 0 || height <= 0)
         FailPicture(QStringLiteral("图片尺寸无效（%1 × %2）").arg(width).arg(height));
-    if (width > MaxPictureSide || height > MaxPictureSide || width * height > MaxPicturePixels)
+    if (width > MaxPictureSide || height > MaxPictureSide || width * height > maxPixels)
         FailPicture(
             QStringLiteral("图片尺寸 %1 × %2 超出限制（每边最多 %3 像素，总共最多 %4 万像素）")
                 .arg(width)
                 .arg(height)
                 .arg(MaxPictureSide)
-                .arg(MaxPicturePixels / 10000));
+                .arg(maxPixels / 10000));
 }
 
 void CheckRegularFile(const QString& fileName) {
