@@ -162,7 +162,8 @@ TEST_F(MainWindowFixture, SelectionPicksTheNewestEntryAndRepaintsOnlyWhenSomethi
     EXPECT_EQ(w.SelectedObject, nullptr);
     EXPECT_FALSE(w.Document->History[1]->Selected);
     EXPECT_EQ(w.ValueListEditor->rowCount(), 0);
-    EXPECT_EQ(Pixel(250, 100), kWhite) << "repainted without handles";
+    // Beside the arrow's tip, where the handle was.
+    EXPECT_EQ(Pixel(252, 100), kWhite) << "repainted without handles";
 
     // With nothing selected a press on empty ground changes nothing: a mark
     // made on the surface survives it, and a press on a line repaints it away.
