@@ -8,7 +8,9 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-30}"
 shift || true
-build="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
+# Absolute: the targets work in a folder of their own, so relative paths to the
+# corpus or to an input to reproduce would not be found.
+build="$(realpath -m "${FUZZ_BUILD_DIR:-$root/build-fuzz}")"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTORVANE_FUZZ=ON "$@" >/dev/null
 

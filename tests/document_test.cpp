@@ -92,7 +92,8 @@ TEST(Document, ZoomedSizesAreTruncated) {
         document.SetZoom(c.factor);
         ASSERT_EQ(document.Zoom, c.factor) << c.width << "x" << c.height;
         EXPECT_EQ(document.GetZoomedPicture().Width(), c.zoomedWidth) << c.width << "x" << c.height;
-        EXPECT_EQ(document.GetZoomedPicture().Height(), c.zoomedHeight) << c.width << "x" << c.height;
+        EXPECT_EQ(document.GetZoomedPicture().Height(), c.zoomedHeight)
+            << c.width << "x" << c.height;
         EXPECT_EQ(document.Compose().Width(), c.zoomedWidth) << c.width << "x" << c.height;
         EXPECT_EQ(document.Compose().Height(), c.zoomedHeight) << c.width << "x" << c.height;
         document.SetZoom(1.0);
@@ -284,7 +285,8 @@ TEST(Document, SetScaleRefusesSidesThatAreNotPositiveFiniteNumbers) {
             document->SetScale(QString::fromLatin1(text));
             ADD_FAILURE() << text << " is accepted";
         } catch (const EConvertError& error) {
-            EXPECT_TRUE(error.Message().endsWith(QStringLiteral("' is not a valid floating point value")))
+            EXPECT_TRUE(
+                error.Message().endsWith(QStringLiteral("' is not a valid floating point value")))
                 << error.what();
         }
         EXPECT_EQ(document->ScaleText, QString::fromLatin1(text));

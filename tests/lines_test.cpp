@@ -260,9 +260,9 @@ TEST(Arrow, HeadPointsFollowTheTable) {
 // The tip is the start of both head strokes, so it is drawn whichever way the
 // arrow points.
 TEST_F(LineFixture, ArrowDrawsItsTipInEveryDirection) {
-    for (const QPoint& to : {QPoint(90, 50), QPoint(90, 90), QPoint(50, 90), QPoint(10, 90),
-                             QPoint(10, 50), QPoint(10, 10), QPoint(50, 10), QPoint(90, 10),
-                             QPoint(83, 61), QPoint(17, 39)}) {
+    for (const QPoint& to :
+         {QPoint(90, 50), QPoint(90, 90), QPoint(50, 90), QPoint(10, 90), QPoint(10, 50),
+          QPoint(10, 10), QPoint(50, 10), QPoint(90, 10), QPoint(83, 61), QPoint(17, 39)}) {
         TArrow arrow(&document, &surface);
         arrow.StartX = arrow.StartY = 50;
         arrow.EndX = to.x();

@@ -129,13 +129,14 @@ TEST(MetafileLimits, EmbeddedBitmapsAreInProportionToTheFile) {
 // rectangle drawn after it fills the picture.
 TEST(MetafileLimits, TallClipPathClipsOnlyWhatItLeavesOut) {
     QByteArray records;
-    records += Record(59, {});                                    // begin path
-    records += Record(3, {0, 0, 0, 0, 5, -10, -300000, 50, -300000, 50, 300000, -10, 300000,
-                          -20, 0});                               // left half, very tall
-    records += Record(60, {});                                    // end path
-    records += Record(67, {5});                                   // select clip path (copy)
-    records += Record(37, {static_cast<qint32>(0x80000004u)});    // black brush
-    records += Record(43, {-5, -5, 110, 110});                    // rectangle over all
+    records += Record(59, {}); // begin path
+    // A five-cornered polygon over the left half, very tall.
+    const qint32 tall = 300000;
+    records += Record(3, {0, 0, 0, 0, 5, -10, -tall, 50, -tall, 50, tall, -10, tall, -20, 0});
+    records += Record(60, {});                                 // end path
+    records += Record(67, {5});                                // select clip path (copy)
+    records += Record(37, {static_cast<qint32>(0x80000004u)}); // black brush
+    records += Record(43, {-5, -5, 110, 110});                 // rectangle over all
     const Loaded clipped = Load("clip.emf", Emf(100, 100, records));
     ASSERT_TRUE(clipped.error.isEmpty()) << clipped.error.toStdString();
     EXPECT_EQ(clipped.picture.Image().pixel(20, 50), qRgb(0, 0, 0));

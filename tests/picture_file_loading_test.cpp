@@ -10,10 +10,10 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <atomic>
 #include <chrono>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -323,6 +323,7 @@ TEST(PictureFileLoading, BadFilesAreErrorsNamingFileAndReason) {
         {"huge.bmp", HugeBmp(), "超出限制"},
         {"text.jpg", QByteArray("hello"), "JPEG"},
         {"cut.jpg", jpeg.left(jpeg.size() / 2), "文件不完整"},
+        {"cut-then-ended.jpg", jpeg.left(jpeg.size() / 2) + QByteArray("\xFF\xD9", 2), "文件不完整"},
         {"huge.jpg", HugeJpeg(), "超出限制"},
         {"huge.gif", HugeGif(), "超出限制"},
         {"cut.gif", FixtureBytes("gif-transparent-quad.gif").left(80), "文件不完整"},
@@ -373,7 +374,8 @@ TEST(PictureFileLoading, GifCutBeforeItsFirstImageEndsIsIncomplete) {
     }
     // Without only its trailer, or cut in a later frame, the first image is whole.
     const QByteArray animated = FixtureBytes("gif-animated-red-then-blue.gif");
-    for (const QByteArray& bytes : {quad.left(quad.size() - 1), animated.left(animated.size() - 6)}) {
+    for (const QByteArray& bytes :
+         {quad.left(quad.size() - 1), animated.left(animated.size() - 6)}) {
         WriteFile(dir.filePath("whole.gif"), bytes);
         Picture target = Blank();
         LoadPictureFile(dir.filePath("whole.gif"), target);
@@ -385,9 +387,9 @@ TEST(PictureFileLoading, GifCutBeforeItsFirstImageEndsIsIncomplete) {
 // allocation limit but well within ours.
 TEST(PictureFileLoading, LargeGifWithinOurLimitOpens) {
     QByteArray gif("GIF89a", 6);
-    gif += QByteArray("\x70\x17\x70\x17\x80\x01\x00", 7);                  // 6000 x 6000, 2 colours
-    gif += QByteArray("\xFF\x00\x00\xFF\xFF\xFF", 6);                       // red, white
-    gif += QByteArray("\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00", 10);    // 1 x 1 at (0, 0)
+    gif += QByteArray("\x70\x17\x70\x17\x80\x01\x00", 7);              // 6000 x 6000, 2 colours
+    gif += QByteArray("\xFF\x00\x00\xFF\xFF\xFF", 6);                  // red, white
+    gif += QByteArray("\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00", 10); // 1 x 1 at (0, 0)
     gif += QByteArray("\x02\x02\x44\x01\x00\x3B", 6); // clear, index 0, end; trailer
     QTemporaryDir dir;
     WriteFile(dir.filePath("large.gif"), gif);

@@ -136,12 +136,13 @@ TEST_F(Settings, OutOfRangeValuesAreHeldToTheirRanges) {
         const char* file;
         int height, charset, red, green, blue;
     };
-    for (const Case c : {Case{"[Font]\nSize=1610612736\n", 8, 1, 255, 255, 255},
-                         Case{"[Font]\nSize=-2147483648\nHeight=2147483647\n", 16384, 1, 255, 255, 255},
-                         Case{"[Font]\nHeight=-2147483648\nCharset=300\n", -16384, 255, 255, 255, 255},
-                         Case{"[Font]\nCharset=-5\n[Set]\nRed=2147483647\nGreen=-2147483648\nBlue=-300\n",
-                              8, 0, 255, -255, -255},
-                         Case{"[Set]\nRed=0x7FFFFFFF\nGreen=-1\nBlue=17\n", 8, 1, 255, -1, 17}}) {
+    for (const Case c :
+         {Case{"[Font]\nSize=1610612736\n", 8, 1, 255, 255, 255},
+          Case{"[Font]\nSize=-2147483648\nHeight=2147483647\n", 16384, 1, 255, 255, 255},
+          Case{"[Font]\nHeight=-2147483648\nCharset=300\n", -16384, 255, 255, 255, 255},
+          Case{"[Font]\nCharset=-5\n[Set]\nRed=2147483647\nGreen=-2147483648\nBlue=-300\n", 8, 0,
+               255, -255, -255},
+          Case{"[Set]\nRed=0x7FFFFFFF\nGreen=-1\nBlue=17\n", 8, 1, 255, -1, 17}}) {
         WriteFile(c.file);
         Picture picture(4, 4);
         Canvas& canvas = picture.GetCanvas();

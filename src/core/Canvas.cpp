@@ -61,7 +61,9 @@ int RayAngle(const QRectF& box, int x, int y) {
 // 128 bits: a product of two 32-bit spans times two passes 64 bits.
 using Wide = __int128;
 
-Wide FloorDiv(Wide a, Wide b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+Wide FloorDiv(Wide a, Wide b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
 
 // The pixels of a one-pixel line from one point toward another: the start
 // pixel and every pixel up to, but not including, the end pixel, one for each

@@ -176,7 +176,8 @@ Picture& TVectorGraph::Compose() {
     const QImage& source = zoomed.Image();
     // Reuse the last composite's memory when the size still fits: fresh pages of a
     // large picture cost more than the copy itself.
-    if (CompositePicture.Width() != zoomed.Width() || CompositePicture.Height() != zoomed.Height() ||
+    if (CompositePicture.Width() != zoomed.Width() ||
+        CompositePicture.Height() != zoomed.Height() ||
         CompositePicture.Empty() != zoomed.Empty() || CompositePicture.PixelFormat() != pf24bit) {
         CompositePicture.SetImage(NewImage(zoomed.Width(), zoomed.Height(), QImage::Format_BGR888),
                                   pf24bit);

@@ -25,10 +25,10 @@ void ReadStyleDefaults(Canvas& canvas) {
     canvas.Pen.Color = ini.ReadInteger(kSet, QStringLiteral("Color"), clBlack);
     // A hand-edited size beyond what a font can have would overflow the size
     // arithmetic: sizes and heights are held to the font limit.
-    canvas.Font.SetSize(std::clamp(ini.ReadInteger(kFont, QStringLiteral("Size"), 8), -MaxFontHeight,
-                                   MaxFontHeight));
-    canvas.Font.Height =
-        std::clamp(ini.ReadInteger(kFont, QStringLiteral("Height"), 8), -MaxFontHeight, MaxFontHeight);
+    canvas.Font.SetSize(std::clamp(ini.ReadInteger(kFont, QStringLiteral("Size"), 8),
+                                   -MaxFontHeight, MaxFontHeight));
+    canvas.Font.Height = std::clamp(ini.ReadInteger(kFont, QStringLiteral("Height"), 8),
+                                    -MaxFontHeight, MaxFontHeight);
     canvas.Font.Color = ini.ReadInteger(kFont, QStringLiteral("Color"), clBlack);
     canvas.Font.Name = ini.ReadString(kFont, QStringLiteral("Name"), QStringLiteral("宋体"));
     canvas.Font.Charset = std::clamp(ini.ReadInteger(kFont, QStringLiteral("Charset"), 1), 0, 255);

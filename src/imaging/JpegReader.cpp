@@ -26,11 +26,18 @@ struct JpegSession {
     int orientation = 1;
 };
 
-// libjpeg reads past a file's end as an end marker and only warns; a cut-off
-// file is an error here.
+// libjpeg only warns when the picture's data ends early, at the file's end or
+// at a marker, and draws the rest grey: that file is incomplete here. Decoding
+// stops at once, as a few bytes claiming a huge picture would otherwise be
+// decoded whole from nothing. Other warnings (stray bytes between markers and
+// the like, common in photographs that show fine) are let pass.
 void NoteWarning(j_common_ptr info, int level) {
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
-        static_cast<JpegSession*>(info->client_data)->truncated = true;
+    const int code = info->err->msg_code;
+    if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) {
+        auto* session = static_cast<JpegSession*>(info->client_data);
+        session->truncated = true;
+        std::longjmp(session->errors.jump, 1);
+    }
 }
 
 void LimitScans(j_common_ptr info) {
@@ -133,7 +140,5 @@ QImage DecodeJpegFile(const QByteArray& bytes) {
         CheckPictureSize(session.width, session.height);
     if (session.outOfMemory)
         throw EOutOfResources();
-    if (session.truncated)
-        FailPicture(QStringLiteral("文件不完整"));
     return Upright(image, session.orientation);
 }

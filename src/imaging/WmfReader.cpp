@@ -261,7 +261,8 @@ void PlayRecord(quint16 function, const Params& p, GdiPlayer& player, BitmapBudg
         break;
     case MetaDibBitBlt: {
         const QRectF dest(p[7], p[6], p[5], p[4]);
-        const QImage bitmap = p.r.Size() > 6 + 2 * 8 ? RecordBitmap(p.r, 6 + 2 * 8, budget) : QImage();
+        const QImage bitmap =
+            p.r.Size() > 6 + 2 * 8 ? RecordBitmap(p.r, 6 + 2 * 8, budget) : QImage();
         if (bitmap.isNull())
             player.PatBlt(dest, p.U32(0));
         else
@@ -270,7 +271,8 @@ void PlayRecord(quint16 function, const Params& p, GdiPlayer& player, BitmapBudg
     }
     case MetaDibStretchBlt: {
         const QRectF dest(p[9], p[8], p[7], p[6]);
-        const QImage bitmap = p.r.Size() > 6 + 2 * 10 ? RecordBitmap(p.r, 6 + 2 * 10, budget) : QImage();
+        const QImage bitmap =
+            p.r.Size() > 6 + 2 * 10 ? RecordBitmap(p.r, 6 + 2 * 10, budget) : QImage();
         if (bitmap.isNull())
             player.PatBlt(dest, p.U32(0));
         else
