@@ -326,6 +326,8 @@ TEST(PictureFileLoading, BadFilesAreErrorsNamingFileAndReason) {
         {"cut-then-ended.jpg", jpeg.left(jpeg.size() / 2) + QByteArray("\xFF\xD9", 2), "文件不完整"},
         {"huge.jpg", HugeJpeg(), "超出限制"},
         {"huge.gif", HugeGif(), "超出限制"},
+        // 30 bytes claiming a 12334 x 15619 screen (found by the fuzzer).
+        {"screen.gif", QByteArray::fromBase64("R0lGODk6LjADPQAAACwAAAD9BAQAAAACYQAAAAQA"), "超出限制"},
         {"cut.gif", FixtureBytes("gif-transparent-quad.gif").left(80), "文件不完整"},
         {"repeated-scans.jpg", FixtureBytes("jpeg-progressive-repeated-scans.jpg"), "扫描次数过多"},
         {"text.gif", QByteArray("hello"), "GIF"},
@@ -383,22 +385,45 @@ TEST(PictureFileLoading, GifCutBeforeItsFirstImageEndsIsIncomplete) {
     }
 }
 
-// A 6000 x 6000 GIF (one pixel drawn on a white screen) is beyond Qt's own
-// allocation limit but well within ours.
-TEST(PictureFileLoading, LargeGifWithinOurLimitOpens) {
+// A 6000 x 6000 GIF in 52 bytes: a white screen with one red pixel drawn.
+QByteArray LargeGif() {
     QByteArray gif("GIF89a", 6);
     gif += QByteArray("\x70\x17\x70\x17\x80\x01\x00", 7);              // 6000 x 6000, 2 colours
     gif += QByteArray("\xFF\x00\x00\xFF\xFF\xFF", 6);                  // red, white
     gif += QByteArray("\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00", 10); // 1 x 1 at (0, 0)
     gif += QByteArray("\x02\x02\x44\x01\x00\x3B", 6); // clear, index 0, end; trailer
-    QTemporaryDir dir;
-    WriteFile(dir.filePath("large.gif"), gif);
-    Picture target = Blank();
-    LoadPictureFile(dir.filePath("large.gif"), target);
-    EXPECT_EQ(target.Width(), 6000);
-    EXPECT_EQ(target.Height(), 6000);
-    EXPECT_EQ(target.Image().pixel(0, 0), Red);
+    return gif;
 }
+
+// A 6000 x 6000 GIF (one pixel drawn on a white screen) is beyond Qt's own
+// allocation limit but well within ours. Its screen is in proportion to the
+// file: 16 million pixels plus 2,048 for each byte, here with a comment of
+// 10 KB; without it, the same 52 bytes are refused.
+TEST(PictureFileLoading, LargeGifWithinOurLimitOpens) {
+    QByteArray comment("\x21\xFE", 2);
+    for (int i = 0; i < 40; ++i)
+        comment += char(255) + QByteArray(255, 'x');
+    comment += '\0';
+    for (const bool withComment : {true, false}) {
+        QByteArray gif = LargeGif();
+        if (withComment)
+            gif.insert(19, comment);
+        QTemporaryDir dir;
+        WriteFile(dir.filePath("large.gif"), gif);
+        Picture target = Blank();
+        try {
+            LoadPictureFile(dir.filePath("large.gif"), target);
+            EXPECT_TRUE(withComment) << "52 bytes claiming 36 million pixels open";
+            EXPECT_EQ(target.Width(), 6000);
+            EXPECT_EQ(target.Height(), 6000);
+            EXPECT_EQ(target.Image().pixel(0, 0), Red);
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_FALSE(withComment) << e.what();
+            EXPECT_TRUE(e.Message().contains("超出限制")) << e.what();
+        }
+    }
+}
+
 
 TEST(PictureFileLoading, FolderIsAnError) {
     QTemporaryDir dir;

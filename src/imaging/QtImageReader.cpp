@@ -4,12 +4,20 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <algorithm>
 
 namespace {
 
 // Qt's readers refuse images beyond their own allocation limit (in megabytes);
 // ours is the picture limit at four bytes a pixel.
 constexpr int AllocationLimitMb = static_cast<int>(MaxPicturePixels * 4 / (1024 * 1024)) + 1;
+
+// A GIF's screen is filled whatever its frames hold, so a 30-byte file could
+// claim a screen of 200 million pixels. Like a metafile's frame, it may hold
+// 16 million pixels plus 2,048 for each byte of the file: a real picture's
+// data (12-bit codes of up to 4,096 pixels each) stays well within that.
+constexpr qint64 GifBasePixels = 16'000'000;
+constexpr qint64 GifPixelsPerByte = 2048;
 
 // Whether the blocks of a GIF file reach the end of its first image's data.
 // Qt draws whatever a cut-off file holds and reports nothing.
@@ -66,7 +74,8 @@ QImage DecodeWithQt(const QByteArray& bytes, const char* format) {
     // Qt learns a GIF's size only while decoding; its header tells it first.
     if (gif && bytes.size() >= 10) {
         const auto* header = reinterpret_cast<const uchar*>(bytes.constData());
-        CheckPictureSize(header[6] | (header[7] << 8), header[8] | (header[9] << 8));
+        CheckPictureSize(header[6] | (header[7] << 8), header[8] | (header[9] << 8),
+                         std::min(MaxPicturePixels, GifBasePixels + GifPixelsPerByte * bytes.size()));
     }
     if (gif && !GifFirstImageComplete(bytes))
         FailPicture(QStringLiteral("文件不完整"));
