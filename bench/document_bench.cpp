@@ -3,6 +3,7 @@
 // the "x_floor" counter.
 #include "core/Canvas.h"
 #include "core/Document.h"
+#include "objects/Rectangles.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
@@ -83,8 +84,35 @@ void BM_RezoomTwice(benchmark::State& state) {
     Report(state, total, floorTotal);
 }
 
+// Large ellipses and rounded rectangles, laid out row by row, half of them
+// tinted inside: the closed shapes a user draws around stones.
+void BM_ComposeCurvedShapes(benchmark::State& state) {
+    auto document = Photograph(0);
+    for (int i = 0; i < 20; ++i) {
+        std::unique_ptr<TRectangle> shape;
+        if (i % 2)
+            shape = std::make_unique<TEllipse>(document.get(), nullptr);
+        else
+            shape = std::make_unique<TRoundRect>(document.get(), nullptr);
+        shape->StartX = 50 + 97 * i;
+        shape->StartY = 40 + 61 * i;
+        shape->EndX = kWidth - 80 * i - 1;
+        shape->EndY = kHeight - 50 * i - 1;
+        shape->Tinted = i % 4 < 2;
+        document->AddEntry(std::move(shape));
+    }
+    document->Compose();
+    double total = 0, floorTotal = 0;
+    for (auto _ : state) {
+        total += SecondsOf([&] { benchmark::DoNotOptimize(document->Compose().ScanLine(0)); });
+        floorTotal += CopySeconds(document->GetZoomedPicture().Image());
+    }
+    Report(state, total, floorTotal);
+}
+
 } // namespace
 
+BENCHMARK(BM_ComposeCurvedShapes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_Compose100Entries)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_RezoomTwice)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 

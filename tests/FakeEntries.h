@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 // A filled box in picture coordinates that counts how often it is destroyed.
+// Selected, it shows one handle at its top-left corner.
 class FakeBox : public TGraphics {
 public:
     FakeBox(TVectorGraph* document, QRect box, int* destroyed = nullptr)
@@ -24,6 +25,8 @@ public:
         canvas.Brush.SetColor(colour);
         canvas.Pen.Style = psClear;
         canvas.FillRect(DisplayBox());
+        if (Selected) // a handle at the top-left corner, as real objects show theirs
+            DrawSelectionHandles(canvas, {DisplayBox().topLeft()});
     }
     void PaintPreview(Canvas&, const QPoint&) override {}
     QRect DisplayBox() const {

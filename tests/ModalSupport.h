@@ -6,12 +6,16 @@
 #include <QTimer>
 #include <functional>
 
-// Runs the action on the next modal window of the given kind once it is up, so
-// a test can answer a dialog that its code under test shows with exec().
+// Runs the action on the next modal window or pop-up menu of the given kind
+// once it is up, so a test can answer a dialog or a menu that its code under
+// test shows with exec().
 template <typename Window> void WhenModal(std::function<void(Window*)> action) {
     auto* timer = new QTimer;
     QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (auto* window = qobject_cast<Window*>(QApplication::activeModalWidget())) {
+        QWidget* shown = QApplication::activePopupWidget();
+        if (!shown)
+            shown = QApplication::activeModalWidget();
+        if (auto* window = qobject_cast<Window*>(shown)) {
             timer->stop();
             timer->deleteLater();
             action(window);

@@ -5,9 +5,11 @@
 #include "core/Platform.h"
 #include "core/Transact.h"
 
+#include <QFile>
 #include <QImage>
 #include <array>
 #include <random>
+#include <sys/resource.h>
 
 // A drawing surface backed by a picture of its own, as the shell's is.
 class FakeSurface : public ISurface {
@@ -18,10 +20,34 @@ public:
     Canvas& SurfaceCanvas() override { return picture.GetCanvas(); }
     QPoint ClientToScreen(const QPoint& point) const override { return point + QPoint(1000, 500); }
     void Invalidate() override { ++invalidations; }
+    void Repaint() override { ++repaints; }
 
     Picture picture;
     int invalidations = 0;
+    int repaints = 0;
 };
+
+// Records what the measuring objects ask of the hint window.
+class RecordingHint : public IHintWindow {
+public:
+    void ActivateHint(const QRect& rect, const QString& shown) override {
+        visible = true;
+        screenRect = rect;
+        text = shown;
+    }
+    void ReleaseHandle() override { visible = false; }
+
+    bool visible = false;
+    QRect screenRect;
+    QString text;
+};
+
+// A picture with no two neighbouring pixels alike, so that any stray pixel shows.
+inline void FillPattern(Picture& picture) {
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width() * 3; ++x)
+            picture.ScanLine(y)[x] = static_cast<uchar>((x * 7 + y * 13) & 0xFF);
+}
 
 // The blue, green, red bytes of one pixel of a 24-bit picture.
 inline std::array<int, 3> PixelBytes(const Picture& picture, int x, int y) {
@@ -52,3 +78,33 @@ Picture Apply(const Picture& source) {
     operation.ComputeResult(source);
     return operation.ResultPicture;
 }
+
+// The whole content of a file; empty when it cannot be read.
+inline QByteArray FileBytes(const QString& name) {
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Writes the bytes as the whole file.
+inline bool PutFile(const QString& name, const QByteArray& bytes) {
+    QFile file(name);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// While it lives, writes past the given file size fail part-way, as on a full
+// disk (the kernel refuses them with EFBIG, root included).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limited = previous_;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &previous_); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+};

@@ -2,6 +2,7 @@
 
 #include "core/Canvas.h"
 #include "core/Picture.h"
+#include "core/Region.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -135,6 +136,8 @@ TEST(Canvas, NotXorFigureDrawnTwiceRestoresEveryPixel) {
             c.Rectangle(5, 5, 40, 30);
             c.Ellipse(10, 2, 55, 38);
             c.RoundRect(1, 1, 30, 20, 8, 8);
+            c.RoundRect(58, 39, 20, 5, -19, -17);
+            c.Ellipse(2, 30, 58, 33);
             c.Polyline(QPolygon({QPoint(0, 0), QPoint(20, 30), QPoint(59, 1)}));
             c.Arc(10, 10, 30, 30, 30, 20, 20, 10);
         }
@@ -203,4 +206,89 @@ TEST(Canvas, SmallSongFaceLatinTextStaysLegible) {
         EXPECT_EQ(strokes, 4) << height << " pixels";
         EXPECT_GE(ink.height(), 4) << height << " pixels";
     }
+}
+
+namespace {
+
+// The smallest box holding every pixel that is not white; empty when none is.
+QRect DrawnBox(const Picture& p) {
+    QRect box;
+    for (int y = 0; y < p.Height(); ++y)
+        for (int x = 0; x < p.Width(); ++x)
+            if (PixelBytes(p, x, y) != std::array<int, 3>{255, 255, 255})
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+} // namespace
+
+TEST(Canvas, ClosedFiguresFillTheirBoxAsTheirRegionsDo) {
+    // Every figure with a one-pixel pen stays inside its box (right and bottom
+    // outside) and touches all four sides, flat and thin ones included, in
+    // whichever order the corners come; filled, it covers its region's pixels.
+    std::vector<int> sizes;
+    for (int s = 0; s <= 24; ++s)
+        sizes.push_back(s);
+    for (int s : {31, 50, 77, 160})
+        sizes.push_back(s);
+    const char* names[] = {"Rectangle", "Ellipse", "RoundRect", "RoundRect wide corners"};
+    int failures = 0;
+    auto fail = [&failures](const std::string& what) {
+        if (++failures <= 20)
+            ADD_FAILURE() << what;
+    };
+    for (int w : sizes)
+        for (int h : sizes)
+            for (int figure = 0; figure < 4; ++figure)
+                for (bool reversed : {false, true})
+                    for (bool solid : {false, true}) {
+                        Picture p(w + 20, h + 20, pf24bit);
+                        Canvas& c = p.GetCanvas();
+                        if (solid)
+                            c.Brush.SetColor(clRed);
+                        else
+                            c.Brush.SetStyle(bsClear);
+                        int x1 = 10, y1 = 10, x2 = 10 + w, y2 = 10 + h;
+                        if (reversed) {
+                            std::swap(x1, x2);
+                            std::swap(y1, y2);
+                        }
+                        Region region;
+                        switch (figure) {
+                        case 0:
+                            c.Rectangle(x1, y1, x2, y2);
+                            region = Region::Rect(x1, y1, x2, y2);
+                            break;
+                        case 1:
+                            c.Ellipse(x1, y1, x2, y2);
+                            region = Region::Ellipse(x1, y1, x2, y2);
+                            break;
+                        case 2:
+                            c.RoundRect(x1, y1, x2, y2, (y2 - y1) / 2, (x2 - x1) / 2);
+                            region = Region::RoundRect(x1, y1, x2, y2, (y2 - y1) / 2, (x2 - x1) / 2);
+                            break;
+                        case 3:
+                            c.RoundRect(x1, y1, x2, y2, 3 * w, 3 * h);
+                            region = Region::RoundRect(x1, y1, x2, y2, 3 * w, 3 * h);
+                            break;
+                        }
+                        const std::string what = std::string(names[figure]) + " " + std::to_string(w) + "x" +
+                                                 std::to_string(h) + (reversed ? " reversed" : "") +
+                                                 (solid ? " filled" : "");
+                        const QRect drawn = DrawnBox(p);
+                        const QRect box(10, 10, w, h);
+                        if (box.isEmpty() ? !drawn.isEmpty() : drawn != box)
+                            fail(what + " drew " + std::to_string(drawn.x()) + "," + std::to_string(drawn.y()) +
+                                 " " + std::to_string(drawn.width()) + "x" + std::to_string(drawn.height()));
+                        if (!solid)
+                            continue;
+                        for (int y = 0; y < p.Height(); ++y)
+                            for (int x = 0; x < p.Width(); ++x)
+                                if (region.Contains(x, y) != (PixelBytes(p, x, y) != std::array<int, 3>{255, 255, 255})) {
+                                    fail(what + ": the region differs at " + std::to_string(x) + "," + std::to_string(y));
+                                    y = p.Height();
+                                    break;
+                                }
+                    }
+    EXPECT_EQ(failures, 0);
 }

@@ -244,14 +244,19 @@ TEST(Document, FindEntryAtPicksTheNewestOverlappingEntry) {
     EXPECT_EQ(document->EntryListText(), QStringLiteral("方块\r\n方块\r\n变暗\r\n"));
 }
 
-TEST(Document, ScaleBarIsPickedFirstEvenWhenHidden) {
+TEST(Document, ScaleBarIsPickedFirstWhileShownAndNeverWhileHidden) {
     auto document = Blank();
-    document->AddEntry(std::make_unique<FakeBox>(document.get(), QRect(0, 0, 50, 50)));
+    auto box = std::make_unique<FakeBox>(document.get(), QRect(0, 0, 50, 50));
+    TGraphics* boxEntry = box.get();
+    document->AddEntry(std::move(box));
     auto bar = std::make_unique<FakeBox>(document.get(), QRect(0, 0, 10, 10));
     TGraphics* barEntry = bar.get();
     document->SetScaleBar(std::move(bar));
-    document->ShowScaleBar = false;
+    document->ShowScaleBar = true;
     EXPECT_EQ(document->FindEntryAt(QPoint(5, 5)), barEntry);
+    document->ShowScaleBar = false;
+    EXPECT_EQ(document->FindEntryAt(QPoint(5, 5)), boxEntry);
+    EXPECT_EQ(document->FindEntryAt(QPoint(60, 5)), nullptr);
 }
 
 TEST(Document, SetScaleSplitsAtTheFirstColon) {
@@ -299,6 +304,25 @@ TEST(Document, SetScaleRefusesSidesThatAreNotPositiveFiniteNumbers) {
     EXPECT_EQ(document->ScaleNumerator, 0.5);
 }
 
+TEST(Document, ScaleRatioCheckAcceptsWhatSetScaleConverts) {
+    struct Case {
+        const char* text;
+        bool accepted;
+    };
+    for (const Case c : {Case{"2:1", true}, Case{"0.5:3", true}, Case{" 3 : 4 ", true}, Case{"1e2:1", true},
+                         Case{"1", false}, Case{":", false}, Case{"", false}, Case{"0:1", false},
+                         Case{"1:0", false}, Case{"-1:2", false}, Case{"1:-2", false}, Case{"x:y", false},
+                         Case{"1:2:3", false}, Case{"inf:1", false}, Case{"1:nan", false},
+                         Case{"1e999:1", false}, Case{"1:1e-999", false}, Case{"1,5:1", false}}) {
+        EXPECT_EQ(IsScaleRatio(QString::fromLatin1(c.text)), c.accepted) << c.text;
+        if (c.accepted) {
+            auto document = Blank();
+            EXPECT_NO_THROW(document->SetScale(QString::fromLatin1(c.text))) << c.text;
+            EXPECT_GT(document->ScaleNumerator / document->ScaleDenominator, 0) << c.text;
+        }
+    }
+}
+
 TEST(Document, ScaleConversionAtNinetySixPixelsPerInch) {
     struct Case {
         const char* ratio;
@@ -320,7 +344,7 @@ TEST(Document, SavedBitmapHasTheZoomedSizeAndPixels) {
     document.AddEntry(std::make_unique<FakeBox>(&document, QRect(2, 3, 4, 5)));
     document.SetZoom(2.0);
     const QString bmp = dir.filePath(QStringLiteral("out.bmp"));
-    document.SaveAsBitmap(bmp);
+    document.SaveAsBitmap(bmp, document.Zoom);
     const QImage read(bmp);
     ASSERT_EQ(read.size(), QSize(60, 40));
     const Picture& composite = document.Compose();
@@ -336,7 +360,7 @@ TEST(Document, SavedJpegReadsBackAtTheZoomedSize) {
     document->AddEntry(std::make_unique<FakeBox>(document.get(), QRect(0, 0, 50, 100)));
     document->SetZoom(1.5);
     const QString jpg = dir.filePath(QStringLiteral("out.jpg"));
-    document->SaveAsJpeg(jpg);
+    document->SaveAsJpeg(jpg, document->Zoom);
     const QImage read(jpg);
     ASSERT_EQ(read.size(), QSize(150, 150));
     EXPECT_FALSE(read.isGrayscale());
@@ -349,8 +373,8 @@ TEST(Document, SavedJpegReadsBackAtTheZoomedSize) {
 
 TEST(Document, SavingIntoAMissingFolderRaisesAnError) {
     auto document = Blank();
-    EXPECT_THROW(document->SaveAsBitmap(QStringLiteral("/nonexistent/folder/a.bmp")), EInOutError);
-    EXPECT_THROW(document->SaveAsJpeg(QStringLiteral("/nonexistent/folder/a.jpg")), EInOutError);
+    EXPECT_THROW(document->SaveAsBitmap(QStringLiteral("/nonexistent/folder/a.bmp"), 1.0), EInOutError);
+    EXPECT_THROW(document->SaveAsJpeg(QStringLiteral("/nonexistent/folder/a.jpg"), 1.0), EInOutError);
 }
 
 TEST(Document, MagnifierShowsThreeFoldBlocksInsideABlackFrame) {

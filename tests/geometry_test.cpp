@@ -97,3 +97,10 @@ TEST(Geometry, NearlyCollinearTrianglesContributeZeroAndNeverNaN) {
     const QPolygon flat({{0, 0}, {1000, 3000}, {2000, 6000}, {3000, 9000}});
     EXPECT_LT(PolygonArea(flat), 2.0);
 }
+
+TEST(Geometry, EllipsePerimeterByRamanujan) {
+    EXPECT_DOUBLE_EQ(EllipsePerimeter(50, 50), 100 * M_PI) << "a circle exactly";
+    EXPECT_NEAR(EllipsePerimeter(48, 24), 232.5228, 1e-4) << "by hand";
+    EXPECT_NEAR(EllipsePerimeter(100, 0), 400, 400 * 0.0005) << "flat: twice the diameter";
+    EXPECT_EQ(EllipsePerimeter(0, 0), 0.0);
+}

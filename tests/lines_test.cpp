@@ -1,6 +1,5 @@
-#include "TestSupport.h"
+#include "ObjectFixture.h"
 
-#include "core/Document.h"
 #include "core/NumberFormat.h"
 #include "objects/Lines.h"
 
@@ -12,48 +11,7 @@
 
 namespace {
 
-// Records what the measuring objects ask of the hint window.
-class RecordingHint : public IHintWindow {
-public:
-    void ActivateHint(const QRect& rect, const QString& shown) override {
-        visible = true;
-        screenRect = rect;
-        text = shown;
-    }
-    void ReleaseHandle() override { visible = false; }
-
-    bool visible = false;
-    QRect screenRect;
-    QString text;
-};
-
-struct LineFixture : ::testing::Test {
-    FakeSurface surface{300, 200};
-    TVectorGraph document{&surface, QString()};
-    Canvas& canvas = surface.SurfaceCanvas();
-
-    RecordingHint& InstallHint() {
-        auto hint = std::make_unique<RecordingHint>();
-        RecordingHint& ref = *hint;
-        document.MeasureHint = std::move(hint);
-        return ref;
-    }
-    void Press(TGraphics& line, QPoint p) { line.MouseDown(canvas, mbLeft, ssLeft, p); }
-    void Move(TGraphics& line, QPoint p) { line.MouseMove(canvas, ssLeft, p); }
-    void Release(TGraphics& line, QPoint p) { line.MouseUp(canvas, mbLeft, 0, p); }
-    void Drag(TLine& line, QPoint from, QPoint to) {
-        Press(line, from);
-        Move(line, (from + to) / 2);
-        Release(line, to);
-    }
-};
-
-// A picture with no two neighbouring pixels alike, so that any stray pixel shows.
-void FillPattern(Picture& picture) {
-    for (int y = 0; y < picture.Height(); ++y)
-        for (int x = 0; x < picture.Width() * 3; ++x)
-            picture.ScanLine(y)[x] = static_cast<uchar>((x * 7 + y * 13) & 0xFF);
-}
+struct LineFixture : ObjectFixture {};
 
 } // namespace
 
@@ -120,18 +78,43 @@ TEST_F(LineFixture, LengthReadsInCentimetresByTheCurrentScale) {
     EXPECT_EQ(line.GetInfo(), QStringLiteral("长度=2.0厘米\r\n"));
 }
 
-TEST_F(LineFixture, LengthKeepsTheZoomItWasDrawnAt) {
-    Picture big(300, 200);
-    document.BasePicture = big;
+TEST_F(LineFixture, LengthMeasuresThePictureWhateverTheZoom) {
+    document.BasePicture = Picture(300, 200);
+    for (double drawnAt : {2.0, 0.5, 1.5}) {
+        document.SetZoom(drawnAt);
+        TTextLine line(&document, &surface);
+        // 96 picture pixels long, wherever the display points fall.
+        Drag(line, QPoint(10, 10) * drawnAt, QPoint(106, 10) * drawnAt);
+        ASSERT_EQ(line.State, dsFinished) << drawnAt;
+        EXPECT_DOUBLE_EQ(line.Length, 96.0) << drawnAt;
+        for (double zoom : {1.0, 2.0, 0.5}) {
+            document.SetZoom(zoom);
+            EXPECT_EQ(line.GetInfo(), QStringLiteral("长度=1.0厘米\r\n")) << drawnAt << " at " << zoom;
+            EXPECT_EQ(line.LengthText(), QStringLiteral("1.0cm")) << drawnAt << " at " << zoom;
+        }
+    }
+}
+
+TEST_F(LineFixture, FinishingNeedsMoreThanEightPixelsOnTheScreen) {
+    document.BasePicture = Picture(300, 200);
+    document.SetZoom(2.0);
+    TLine line(&document, &surface);
+    Press(line, {10, 10});
+    Release(line, {18, 10});
+    EXPECT_EQ(line.State, dsInProgress) << "8 display pixels, 4 picture pixels";
+    Release(line, {19, 10});
+    EXPECT_EQ(line.State, dsFinished);
+    EXPECT_DOUBLE_EQ(line.Length, 4.5);
+}
+
+TEST_F(LineFixture, LiveHintReadsThePictureLength) {
+    RecordingHint& hint = InstallHint();
+    document.BasePicture = Picture(300, 200);
     document.SetZoom(2.0);
     TTextLine line(&document, &surface);
-    Drag(line, {20, 20}, {116, 20});
-    EXPECT_DOUBLE_EQ(line.Length, 96.0);
-    EXPECT_DOUBLE_EQ(line.EndX - line.StartX, 48.0);
-
-    document.SetZoom(1.0);
-    EXPECT_EQ(line.EndPoint().x() - line.StartPoint().x(), 48);
-    EXPECT_EQ(line.GetInfo(), QStringLiteral("长度=1.0厘米\r\n"));
+    Press(line, {20, 30});
+    Move(line, {212, 30});
+    EXPECT_EQ(hint.text, QStringLiteral("1.0cm")) << "192 display pixels are 96 picture pixels";
 }
 
 TEST_F(LineFixture, PointerBeyondTheSurfaceEndsTheLineAtTheEdge) {

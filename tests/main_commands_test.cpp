@@ -2,12 +2,14 @@
 #include "MainWindowFixture.h"
 #include "ModalSupport.h"
 
+#include "core/Errors.h"
 #include "core/Settings.h"
 #include "ui/Pseudo.h"
 
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QTimer>
 
 namespace {
@@ -77,6 +79,7 @@ TEST_F(Commands, DeletingTheSelectedScaleBarRemovesNothing) {
     auto bar = std::make_unique<FakeBox>(w.Document.get(), QRect(0, 0, 30, 30));
     TGraphics* barEntry = bar.get();
     w.Document->SetScaleBar(std::move(bar));
+    w.Document->ShowScaleBar = true;
     w.Document->AddEntry(std::make_unique<FakeBox>(w.Document.get(), QRect(100, 100, 30, 30)));
     Press(QPoint(5, 5));
     Release(QPoint(5, 5));
@@ -94,14 +97,58 @@ TEST_F(Commands, SaveWithNoOpenedFileDoesNothing) {
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 1);
 }
 
-TEST_F(Commands, SaveWritesTheComposedPictureOverTheOpenedFile) {
+// Whatever the view's zoom, "保存" keeps the opened picture's own size; the
+// view stays at its zoom.
+TEST_F(Commands, SaveWritesTheComposedPictureOverTheOpenedFileAtItsOwnSize) {
     TFrmMain& w = OpenPicture();
     w.ActTextLine->trigger();
     Drag(QPoint(20, 50), QPoint(220, 50));
+    for (QAction* zoom : {w.ActZoomFact, w.ActZoomOut, w.ActZoomOut, w.ActZoomFact, w.ActZoomIn, w.ActZoomIn}) {
+        zoom->trigger();
+        w.ActSave->trigger();
+        const QImage saved(pictureFile);
+        ASSERT_EQ(saved.size(), QSize(400, 300)) << "at zoom " << w.Document->Zoom;
+        EXPECT_EQ(saved.pixel(100, 50), qRgb(0, 0, 0));
+        EXPECT_EQ(saved.pixel(100, 52), qRgb(255, 255, 255));
+        EXPECT_EQ(Surface()->width(), static_cast<int>(400 * w.Document->Zoom));
+    }
+}
+
+// The red handles of the selected object are for the screen only.
+TEST_F(Commands, SavedPicturesShowNoSelectionMarks) {
+    TFrmMain& w = OpenPicture();
+    w.ActLine->trigger();
+    Drag(QPoint(50, 100), QPoint(250, 100));
+    w.ActSelect->trigger();
+    Press(QPoint(150, 100));
+    Release(QPoint(150, 100));
+    const std::array<int, 3> red{0, 0, 255};
+    ASSERT_EQ(Pixel(49, 98), red);
     w.ActSave->trigger();
-    const QImage saved(pictureFile);
-    ASSERT_EQ(saved.size(), QSize(400, 300));
-    EXPECT_EQ(saved.pixel(100, 50), qRgb(0, 0, 0));
+    EXPECT_EQ(QImage(pictureFile).pixel(49, 98), qRgb(255, 255, 255));
+    const QString copy = folder.filePath(QStringLiteral("copy"));
+    WhenModal<QFileDialog>([copy](QFileDialog* dialog) { TypeAndAccept(dialog, copy); });
+    w.ActSaveAs->trigger();
+    EXPECT_EQ(QImage(copy + QStringLiteral(".bmp")).pixel(49, 98), qRgb(255, 255, 255));
+    w.PaintBoxPaint();
+    EXPECT_EQ(Pixel(49, 98), red) << "the screen keeps showing the selection";
+    EXPECT_GT(w.ValueListEditor->rowCount(), 0);
+}
+
+TEST_F(Commands, SaveOverAFileThatWasMovedIsAnErrorAndKeepsTheWork) {
+    TFrmMain& w = OpenPicture();
+    w.ActTextLine->trigger();
+    Drag(QPoint(20, 50), QPoint(220, 50));
+    ASSERT_TRUE(QFile::rename(pictureFile, folder.filePath(QStringLiteral("moved.bmp"))));
+    try {
+        w.ActSaveExecute();
+        FAIL() << "saving over a moved file reports nothing";
+    } catch (const EInOutError& error) {
+        EXPECT_TRUE(error.Message().contains(pictureFile));
+    }
+    EXPECT_EQ(w.Document->History.size(), 1u);
+    EXPECT_EQ(w.FileName, pictureFile);
+    EXPECT_FALSE(QFile::exists(pictureFile));
 }
 
 TEST_F(Commands, PseudoColourCancelChangesNothingAndConfirmReplacesTheTint) {

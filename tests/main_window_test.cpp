@@ -3,6 +3,7 @@
 
 #include "core/Errors.h"
 #include "core/Settings.h"
+#include "imaging/GraphicsConversionsLibrary.h"
 #include "objects/Lines.h"
 #include "ui/DrawingSurface.h"
 #include "ui/Main.h"
@@ -259,21 +260,93 @@ TEST_F(MainWindowFixture, MagnifierFollowsTheHeldButtonAndGoesOnRelease) {
     EXPECT_FALSE(QApplication::overrideCursor());
 }
 
-TEST_F(MainWindowFixture, FailedOpenLeavesTheWindowWithoutADocument) {
-    TFrmMain& w = OpenWindow([](const QString&, Picture&) { throw EInvalidGraphic(QStringLiteral("坏文件")); });
+// A damaged file, a kind the loader does not know, or a size bomb: the error is
+// shown and the current picture stays with all its work.
+TEST_F(MainWindowFixture, FailedOpenKeepsTheCurrentWork) {
+    TFrmMain& w = OpenWindow(LoadPictureFile);
+    RandomPicture(300, 200, 1).SaveToBmpFile(pictureFile);
+    w.OpenDocument(pictureFile);
     w.ActLine->trigger();
-    EXPECT_THROW(w.OpenDocument(pictureFile), EInvalidGraphic);
-    EXPECT_FALSE(w.Document);
-    EXPECT_FALSE(w.Drawing);
-    Drag({10, 10}, {90, 90});
+    Drag({50, 100}, {250, 100});
     w.ActSelect->trigger();
-    Press({50, 50});
-    EXPECT_EQ(w.SelectedObject, nullptr);
+    Press({150, 100});
+    TGraphics* line = w.SelectedObject;
+    ASSERT_TRUE(line);
+    w.ActTextLine->trigger();
+    Press({20, 20});
+    Release({22, 20}); // a measuring line in progress
+    TGraphics* halfDrawn = w.Drawing.get();
+    const TVectorGraph* current = w.Document.get();
+    const QImage shown = Surface()->Pixels().Image().copy();
 
+    QByteArray bomb(54, '\0');
+    bomb[0] = 'B';
+    bomb[1] = 'M';
+    const auto put32 = [&bomb](int at, quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            bomb[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 60000);
+    put32(22, 60000);
+    bomb[26] = 1;
+    bomb[28] = 24;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    for (const Case& c : {Case{"damaged.jpg", QByteArray("\xFF\xD8\xFF\xE0 not a picture")},
+                          Case{"photo.png", QByteArray("\x89PNG\r\n\x1A\n")}, Case{"bomb.bmp", bomb}}) {
+        const QString bad = folder.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(PutFile(bad, c.bytes));
+        EXPECT_THROW(w.OpenDocument(bad), EError) << c.name;
+        ASSERT_EQ(w.Document.get(), current) << c.name;
+        EXPECT_EQ(w.FileName, pictureFile);
+        EXPECT_EQ(w.Document->History.size(), 1u);
+        EXPECT_EQ(w.SelectedObject, line);
+        EXPECT_EQ(w.Drawing.get(), halfDrawn);
+        EXPECT_EQ(Surface()->Pixels().Image(), shown) << c.name;
+    }
+    Press({200, 20});
+    Release({200, 20});
+    EXPECT_EQ(w.Document->History.size(), 2u) << "the half-drawn line is finished on the kept picture";
+}
+
+// A stored ratio that is not a ratio ends the open in an error after the new
+// picture is in place: the surface shows that picture, not the previous one.
+TEST_F(MainWindowFixture, OpenThatEndsInAnErrorShowsTheNewPicture) {
+    const QString other = folder.filePath(QStringLiteral("other.bmp"));
+    ASSERT_TRUE(PutFile(other, "x"));
+    TFrmMain& w = OpenWindow([other](const QString& name, Picture& target) {
+        target = name == other ? RandomPicture(320, 50, 4) : Picture(400, 300);
+    });
+    w.OpenDocument(pictureFile);
     w.ActLine->trigger();
-    w.OpenDocument(QString());
-    ASSERT_TRUE(w.Document);
-    EXPECT_TRUE(dynamic_cast<TLine*>(w.Drawing.get())) << "the active tool draws on the new picture at once";
+    Drag({50, 100}, {250, 100});
+    WriteScaleRatio(QStringLiteral("abc"));
+    EXPECT_THROW(w.OpenDocument(other), EConvertError);
+    EXPECT_EQ(w.FileName, other);
+    EXPECT_EQ(Surface()->size(), QSize(320, 50));
+    EXPECT_EQ(Surface()->Pixels().Image(), w.Document->Compose().Image());
+}
+
+TEST_F(MainWindowFixture, PropertyGridShowsOnlyASelectionThatIsInTheHistory) {
+    TFrmMain& w = OpenPicture();
+    w.ActTextLine->trigger();
+    Drag({50, 100}, {250, 100});
+    w.ActSelect->trigger();
+    Press({150, 100});
+    Release({150, 100});
+    ASSERT_GT(w.ValueListEditor->rowCount(), 0);
+    w.ActUndo->trigger();
+    EXPECT_EQ(w.ValueListEditor->rowCount(), 0) << "the undone line is no longer there";
+    w.ActRedo->trigger();
+    EXPECT_GT(w.ValueListEditor->rowCount(), 0) << "it comes back selected, with its figures";
+    w.ActDel->trigger();
+    EXPECT_EQ(w.ValueListEditor->rowCount(), 0);
+    w.ActRedo->trigger();
+    EXPECT_EQ(w.ValueListEditor->rowCount(), 0) << "nothing is selected after a delete";
 }
 
 // The red dashed line of a mirror icon is the axis the command mirrors about:

@@ -29,3 +29,23 @@ TEST(Region, PolygonsFillByWinding) {
     EXPECT_FALSE(region.Contains(5, 80));
     EXPECT_TRUE(Region::Polygon(QPolygon({{0, 0}, {10, 0}})).IsEmpty());
 }
+
+TEST(Region, PolygonsKeepTheBoxRuleOfTheirVertices) {
+    // A polygon's region holds the pixels of its vertices' box with the right
+    // and bottom edges outside, as a rectangle's does, at every size and in
+    // either winding direction.
+    for (int w : {1, 2, 3, 7, 20, 101})
+        for (int h : {1, 2, 5, 13, 64}) {
+            const QPolygon clockwise(
+                {{10, 10}, {10 + w, 10}, {10 + w, 10 + h}, {10, 10 + h}, {10, 10}});
+            const QPolygon counter(
+                {{10, 10}, {10, 10 + h}, {10 + w, 10 + h}, {10 + w, 10}, {10, 10}});
+            const QRegion box = Region::Rect(10, 10, 10 + w, 10 + h).Data();
+            EXPECT_EQ(Region::Polygon(clockwise).Data(), box) << w << "x" << h;
+            EXPECT_EQ(Region::Polygon(counter).Data(), box) << w << "x" << h;
+            const QRect triangle =
+                Region::Polygon(QPolygon({{10, 10}, {10 + w, 10 + h}, {10, 10 + h}})).BoundingBox();
+            EXPECT_TRUE(triangle.isEmpty() || QRect(10, 10, w, h).contains(triangle))
+                << w << "x" << h;
+        }
+}

@@ -30,6 +30,11 @@ protected:
     QString previous_;
 };
 
+// The file's permission bits, without this user's view of them.
+QFileDevice::Permissions ModeOf(const QString& name) {
+    return QFile::permissions(name) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+}
+
 } // namespace
 
 TEST_F(Settings, FirstRunGivesTheDefaults) {
@@ -168,4 +173,87 @@ TEST_F(Settings, SpacesAroundKeysAndValuesAreNotPartOfThem) {
     ReadStyleDefaults(canvas);
     EXPECT_EQ(canvas.Font.Name, QStringLiteral("Noto Sans"));
     EXPECT_EQ(canvas.Pen.Width, 4);
+}
+
+// A full disk, for a settings file that Qt buffers whole and for a long one.
+TEST_F(Settings, WriteThatFailsPartWayKeepsTheFile) {
+    for (const int comments : {600, 3000}) {
+        QByteArray text = "[Set]\r\nRuler=3:2\r\n";
+        for (int i = 0; i < comments; ++i)
+            text += "; note " + QByteArray::number(i) + "\r\n";
+        WriteFile(text);
+        try {
+            FileSizeLimit full(4096);
+            WriteScaleRatio(QStringLiteral("5:4"));
+            ADD_FAILURE() << "the write must fail with " << comments << " comment lines";
+        } catch (const EIniFileException& error) {
+            EXPECT_EQ(error.Message(), QStringLiteral("Unable to write to Kelvarn.ini"));
+        }
+        EXPECT_EQ(FileBytes(SettingsFileName()), text) << comments;
+        EXPECT_EQ(QDir().entryList(QDir::Files), QStringList{SettingsFileName()});
+    }
+}
+
+// Older files are in the system's Chinese code page; they read as such and
+// are written back in it, so no other program's text is lost.
+TEST_F(Settings, ChineseCodePageFileReadsAndIsWrittenBackInItsOwnEncoding) {
+    const QByteArray songTi = "\xCB\xCE\xCC\xE5"; // "宋体"
+    const QByteArray note = "; \xB1\xB8\xD7\xA2"; // "备注", another program's comment
+    WriteFile("[Font]\r\nName=" + songTi + "\r\n" + note + "\r\n");
+    const TIniFile ini(SettingsFileName());
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Font"), QStringLiteral("Name"), QString()), QStringLiteral("宋体"));
+    WriteScaleRatio(QStringLiteral("2:1"));
+    EXPECT_EQ(FileBytes(SettingsFileName()),
+              "[Font]\r\nName=" + songTi + "\r\n" + note + "\r\n[Set]\r\nRuler=2:1\r\n");
+    TFont font;
+    font.Name = QStringLiteral("黑体");
+    WriteFontDefaults(font);
+    EXPECT_TRUE(FileBytes(SettingsFileName()).contains("Name=\xBA\xDA\xCC\xE5"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Font"), QStringLiteral("Name"), QString()), QStringLiteral("黑体"));
+}
+
+TEST_F(Settings, NewFileIsUtf8) {
+    TFont font;
+    font.Name = QStringLiteral("宋体");
+    WriteFontDefaults(font);
+    EXPECT_TRUE(FileBytes(SettingsFileName()).contains("Name=" + QStringLiteral("宋体").toUtf8()));
+    EXPECT_FALSE(FileBytes(SettingsFileName()).startsWith("\xEF\xBB\xBF"));
+}
+
+// However many byte-order marks an editor left, and whichever line ends it
+// wrote, the first section is read; a rewrite keeps one mark and the line ends.
+TEST_F(Settings, ByteOrderMarksAndLineEnds) {
+    const QByteArray bom = "\xEF\xBB\xBF";
+    struct Case {
+        QByteArray marks;
+        QByteArray lineEnd;
+    };
+    for (const Case& c : {Case{bom, "\r\n"}, Case{bom + bom, "\r\n"}, Case{bom + bom + bom, "\n"},
+                          Case{"", "\r"}, Case{bom + bom, "\r"}, Case{"", "\n"}}) {
+        const QByteArray end = c.lineEnd;
+        WriteFile(c.marks + "[Set]" + end + "Ruler=3:2" + end + "Pen=4" + end);
+        EXPECT_EQ(ReadScaleRatio(), QStringLiteral("3:2")) << c.marks.size() << " marks, " << end.size();
+        WriteScaleRatio(QStringLiteral("7:5"));
+        EXPECT_EQ(ReadScaleRatio(), QStringLiteral("7:5")) << "the value just written reads back";
+        EXPECT_EQ(FileBytes(SettingsFileName()),
+                  (c.marks.isEmpty() ? QByteArray() : bom) + "[Set]" + end + "Ruler=7:5" + end + "Pen=4" + end);
+    }
+}
+
+TEST_F(Settings, RewriteKeepsTheFilesModeAndRefusesAReadOnlyFile) {
+    WriteFile("[Set]\r\nRuler=3:2\r\n");
+    QFile::setPermissions(SettingsFileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    WriteScaleRatio(QStringLiteral("4:3"));
+    EXPECT_EQ(ModeOf(SettingsFileName()),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    QFile::setPermissions(SettingsFileName(), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    try {
+        WriteScaleRatio(QStringLiteral("2:1"));
+        ADD_FAILURE() << "a read-only settings file is replaced";
+    } catch (const EIniFileException& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Unable to write to Kelvarn.ini"));
+    }
+    EXPECT_EQ(ReadScaleRatio(), QStringLiteral("4:3"));
+    EXPECT_EQ(ModeOf(SettingsFileName()), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
 }

@@ -1,5 +1,6 @@
 #include "core/Canvas.h"
 
+#include "core/FigureRows.h"
 #include "core/Picture.h"
 
 #include <QFontMetrics>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -171,17 +173,75 @@ void Canvas::DrawThinPolyline(QPainter& painter, const QPolygon& points) {
 }
 
 void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
+    const QRect box = BoxOf(x1, y1, x2, y2);
+    DrawFigure(box, 0, 0, [box](QPainter& painter) {
+        // Qt's outline covers one column and row more than its width and height.
+        painter.drawRect(box.adjusted(0, 0, -1, -1));
+    });
+}
+
+void Canvas::DrawFigure(const QRect& box, int cornerWidth, int cornerHeight,
+                        const std::function<void(QPainter&)>& drawWide) {
     QPainter painter;
-    if (!Begin(painter, true, true))
+    if (box.isEmpty() || !Begin(painter, true, true))
         return;
-    const QRect box = QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)).normalized();
-    if (painter.pen().style() == Qt::NoPen) {
-        painter.fillRect(box, painter.brush());
+    const bool outlined = painter.pen().style() != Qt::NoPen;
+    if (outlined && (Pen.Width > 1 || (Pen.Style != psSolid && Pen.Style != psInsideFrame))) {
+        drawWide(painter);
         return;
     }
-    // Qt's rectangle outline covers one column and row more than its width and
-    // height; the box already ends just inside the right and bottom edges.
-    painter.drawRect(box.adjusted(0, 0, -1, -1));
+    if (!outlined && painter.brush().style() == Qt::NoBrush)
+        return;
+    // A one-pixel outline is laid out row by row, so that it stays inside the
+    // box and touches all four sides at every size (Qt's rasterisers let flat
+    // ellipses spill past the box and small ones fall short of it), and every
+    // pixel is drawn once, outline or fill, as exclusive-or drawing needs.
+    const std::vector<TRowRun> rows =
+        RoundRectRows(box.width(), box.height(), cornerWidth, cornerHeight);
+    const QColor outline = painter.pen().color();
+    const QBrush fill = painter.brush();
+    // Rows drawn alike are drawn together as one band.
+    struct Band {
+        TRowRun run, inner;
+        bool operator==(const Band&) const = default;
+    };
+    auto drawBand = [&](const Band& band, int top, int bottom) {
+        const auto span = [&](int left, int right) {
+            return QRect(QPoint(box.left() + left, top), QPoint(box.left() + right, bottom));
+        };
+        if (!outlined) {
+            painter.fillRect(span(band.run.Left, band.run.Right), fill);
+            return;
+        }
+        if (band.inner.Left > band.inner.Right) {
+            painter.fillRect(span(band.run.Left, band.run.Right), outline);
+            return;
+        }
+        painter.fillRect(span(band.run.Left, band.inner.Left - 1), outline);
+        painter.fillRect(span(band.inner.Right + 1, band.run.Right), outline);
+        if (fill.style() != Qt::NoBrush)
+            painter.fillRect(span(band.inner.Left, band.inner.Right), fill);
+    };
+    const int last = static_cast<int>(rows.size()) - 1;
+    Band band{};
+    int bandTop = 0;
+    for (int i = 0; i <= last; ++i) {
+        // Inside are the pixels whose four neighbours all belong to the figure.
+        TRowRun inner{rows[i].Left + 1, rows[i].Right - 1};
+        if (i == 0 || i == last) {
+            inner = {1, 0};
+        } else {
+            inner.Left = std::max({inner.Left, rows[i - 1].Left, rows[i + 1].Left});
+            inner.Right = std::min({inner.Right, rows[i - 1].Right, rows[i + 1].Right});
+        }
+        const Band row{rows[i], inner};
+        if (i > 0 && !(row == band)) {
+            drawBand(band, box.top() + bandTop, box.top() + i - 1);
+            bandTop = i;
+        }
+        band = row;
+    }
+    drawBand(band, box.top() + bandTop, box.bottom());
 }
 
 void Canvas::FillRect(const QRect& rect) {
@@ -192,19 +252,18 @@ void Canvas::FillRect(const QRect& rect) {
 }
 
 void Canvas::RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight) {
-    QPainter painter;
-    if (!Begin(painter, true, true))
-        return;
-    const QRect box = QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)).normalized();
-    painter.drawRoundedRect(box.adjusted(0, 0, -1, -1), cornerWidth / 2.0, cornerHeight / 2.0);
+    const QRect box = BoxOf(x1, y1, x2, y2);
+    DrawFigure(box, cornerWidth, cornerHeight, [box, cornerWidth, cornerHeight](QPainter& painter) {
+        // A corner size is signed by the direction of the drag it came from.
+        painter.drawRoundedRect(box.adjusted(0, 0, -1, -1), std::abs(cornerWidth) / 2.0,
+                                std::abs(cornerHeight) / 2.0);
+    });
 }
 
 void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
-    QPainter painter;
-    if (!Begin(painter, true, true))
-        return;
-    const QRect box = QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)).normalized();
-    painter.drawEllipse(box.adjusted(0, 0, -1, -1));
+    const QRect box = BoxOf(x1, y1, x2, y2);
+    DrawFigure(box, box.width(), box.height(),
+               [box](QPainter& painter) { painter.drawEllipse(box.adjusted(0, 0, -1, -1)); });
 }
 
 void Canvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {

@@ -6,6 +6,7 @@
 #include <QPolygon>
 #include <QRect>
 #include <QString>
+#include <functional>
 
 class Picture;
 class QPainter;
@@ -53,6 +54,11 @@ private:
     bool Begin(QPainter& painter, bool withPen, bool withBrush);
     // A one-pixel polyline, pixel by pixel, with the painter's pen and mode.
     void DrawThinPolyline(QPainter& painter, const QPolygon& points);
+    // Draws the rounded rectangle of the box (an ellipse with the whole box as
+    // corner, a rectangle with none) with the pen and the brush. A pen wider
+    // than one pixel, or a broken one, is left to Qt through drawWide.
+    void DrawFigure(const QRect& box, int cornerWidth, int cornerHeight,
+                    const std::function<void(QPainter&)>& drawWide);
     QImage& Surface();
 
     Picture* target_;

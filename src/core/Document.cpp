@@ -3,11 +3,11 @@
 #include "core/Canvas.h"
 #include "core/Errors.h"
 #include "core/Jpeg.h"
+#include "core/SafeFileWriter.h"
 #include "core/Screen.h"
 #include "core/Tint.h"
 #include "core/Transact.h"
 
-#include <QSaveFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
@@ -28,6 +28,16 @@ double TextToFloat(const QString& text) {
     return value;
 }
 
+// Whether a side of a ratio is a finite number above 0.
+bool IsPositiveNumber(const QString& text) {
+    try {
+        const double value = TextToFloat(text);
+        return std::isfinite(value) && value > 0;
+    } catch (const EConvertError&) {
+        return false;
+    }
+}
+
 // A side of a ratio: a positive finite number. Zero, negative or overflowing
 // sides (a hand-edited "1:0") would make every length infinite or negative,
 // so they fail like a side that does not convert.
@@ -39,6 +49,12 @@ double PositiveScalePart(const QString& text) {
 }
 
 } // namespace
+
+bool IsScaleRatio(const QString& text) {
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    return colon >= 0 && IsPositiveNumber(text.left(colon)) &&
+           IsPositiveNumber(text.mid(colon + 1));
+}
 
 TVectorGraph::TVectorGraph(ISurface* surface, const QString& fileName, const PictureLoader& loader)
     : BasePicture(100, 100, pf24bit), Surface(surface) {
@@ -115,7 +131,8 @@ void TVectorGraph::DeleteSelected() {
 }
 
 TGraphics* TVectorGraph::FindEntryAt(const QPoint& point) {
-    if (scaleBar_ && scaleBar_->HitTest(point))
+    // A hidden bar is not there to be picked: Delete would act on nothing visible.
+    if (scaleBar_ && ShowScaleBar && scaleBar_->HitTest(point))
         return scaleBar_.get();
     for (auto it = History.rbegin(); it != History.rend(); ++it)
         if ((*it)->HitTest(point))
@@ -170,29 +187,80 @@ Picture& TVectorGraph::GetZoomedPicture() {
 }
 
 Picture& TVectorGraph::Compose() {
-    const Picture& zoomed = GetZoomedPicture();
+    ComposeOnto(GetZoomedPicture(), CompositePicture);
+    return CompositePicture;
+}
+
+void TVectorGraph::ComposeOnto(const Picture& zoomed, Picture& target) {
     // Copy and tint in one pass: the same pixels as a copy followed by TintPicture.
     const TTintTable table = TintLookup(TintRed, TintGreen, TintBlue);
     const QImage& source = zoomed.Image();
     // Reuse the last composite's memory when the size still fits: fresh pages of a
     // large picture cost more than the copy itself.
-    if (CompositePicture.Width() != zoomed.Width() ||
-        CompositePicture.Height() != zoomed.Height() ||
-        CompositePicture.Empty() != zoomed.Empty() || CompositePicture.PixelFormat() != pf24bit) {
-        CompositePicture.SetImage(NewImage(zoomed.Width(), zoomed.Height(), QImage::Format_BGR888),
-                                  pf24bit);
-        CompositePicture.SetSize(zoomed.Width(), zoomed.Height());
+    if (target.Width() != zoomed.Width() || target.Height() != zoomed.Height() ||
+        target.Empty() != zoomed.Empty() || target.PixelFormat() != pf24bit) {
+        target.SetImage(NewImage(zoomed.Width(), zoomed.Height(), QImage::Format_BGR888), pf24bit);
+        target.SetSize(zoomed.Width(), zoomed.Height());
     }
     if (!source.isNull()) {
         for (int y = 0; y < source.height(); ++y)
-            TintRow(table, source.constScanLine(y), CompositePicture.ScanLine(y), source.width());
+            TintRow(table, source.constScanLine(y), target.ScanLine(y), source.width());
     }
     for (const auto& entry : History)
         if (!IsPictureOperation(entry.get()))
-            entry->DrawOn(CompositePicture);
+            entry->DrawOn(target);
     if (ShowScaleBar && scaleBar_)
-        scaleBar_->DrawOn(CompositePicture);
-    return CompositePicture;
+        scaleBar_->DrawOn(target);
+}
+
+namespace {
+
+// For one composition of a file: no selection marks and the file's zoom. Both
+// are put back however the composition ends, so the view stays as it was.
+class FileLook {
+public:
+    FileLook(TVectorGraph& document, double zoom) : document_(document), viewZoom_(document.Zoom) {
+        for (const auto& entry : document.History)
+            Unmark(entry.get());
+        Unmark(document.ScaleBar());
+        document.Zoom = zoom;
+    }
+    ~FileLook() {
+        document_.Zoom = viewZoom_;
+        for (TGraphics* entry : marked_)
+            entry->Selected = true;
+    }
+    FileLook(const FileLook&) = delete;
+    FileLook& operator=(const FileLook&) = delete;
+
+private:
+    void Unmark(TGraphics* entry) {
+        if (entry && entry->Selected) {
+            entry->Selected = false;
+            marked_.push_back(entry);
+        }
+    }
+
+    TVectorGraph& document_;
+    double viewZoom_;
+    std::vector<TGraphics*> marked_;
+};
+
+} // namespace
+
+Picture TVectorGraph::ComposeForFile(double zoom) {
+    Picture stretched;
+    if (zoom != Zoom) {
+        const Picture& latest = LatestPicture();
+        stretched.SetImage(StretchNearest(latest.Image(), static_cast<int>(latest.Width() * zoom),
+                                          static_cast<int>(latest.Height() * zoom)),
+                           pf24bit);
+    }
+    const Picture& zoomed = zoom != Zoom ? stretched : GetZoomedPicture();
+    FileLook look(*this, zoom);
+    Picture composite;
+    ComposeOnto(zoomed, composite);
+    return composite;
 }
 
 void TVectorGraph::RenderMagnifier(int x, int y, Picture& target) {
@@ -207,14 +275,12 @@ void TVectorGraph::RenderMagnifier(int x, int y, Picture& target) {
     target.Assign(magnified);
 }
 
-void TVectorGraph::SaveAsBitmap(const QString& fileName) { Compose().SaveToBmpFile(fileName); }
+void TVectorGraph::SaveAsBitmap(const QString& fileName, double zoom) {
+    ComposeForFile(zoom).SaveToBmpFile(fileName);
+}
 
-void TVectorGraph::SaveAsJpeg(const QString& fileName) {
-    const QByteArray bytes = EncodeJpeg(Compose().Image(), 99);
-    // Replaces an existing file only once the new one is complete.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EInOutError(QStringLiteral("无法写入文件 %1：%2").arg(fileName, file.errorString()));
+void TVectorGraph::SaveAsJpeg(const QString& fileName, double zoom) {
+    WriteFileSafely(fileName, EncodeJpeg(ComposeForFile(zoom).Image(), 99));
 }
 
 void TVectorGraph::SetScale(const QString& text) {

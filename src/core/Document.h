@@ -20,6 +20,10 @@ public:
     virtual void SetRatioText(const QString& text) = 0;
 };
 
+// Whether a ratio text is two numbers greater than 0 joined by a colon, as
+// the scale dialog accepts it; what it accepts, SetScale converts.
+bool IsScaleRatio(const QString& text);
+
 // One opened picture with everything drawn on it or done to it.
 class TVectorGraph {
 public:
@@ -47,14 +51,18 @@ public:
     bool Rezoom(double factor);
     void SetZoom(double factor);
     void RenderMagnifier(int x, int y, Picture& target);
-    void SaveAsBitmap(const QString& fileName);
-    void SaveAsJpeg(const QString& fileName);
+    // The composite as a saved file holds it: at the given zoom and with no
+    // selection marks; the view's zoom and selection stay as they are.
+    Picture ComposeForFile(double zoom);
+    // Write ComposeForFile(zoom): "另存为..." passes the view's zoom, "保存" 1.
+    void SaveAsBitmap(const QString& fileName, double zoom);
+    void SaveAsJpeg(const QString& fileName, double zoom);
 
     void SetScale(const QString& text);
     double LengthInCm(double pixels) const;
     double AreaInSquareCm(double squarePixels) const;
 
-    // The scale bar is drawn after every entry when shown, and picked first.
+    // The scale bar is drawn after every entry when shown, and then picked first.
     void SetScaleBar(std::unique_ptr<TGraphics> bar);
     TGraphics* ScaleBar() const { return scaleBar_.get(); }
 
@@ -79,5 +87,8 @@ public:
     static constexpr qint64 MaxZoomedPixels = 256'000'000;
 
 private:
+    // The zoomed picture, tinted, with every annotation and the scale bar over it.
+    void ComposeOnto(const Picture& zoomed, Picture& target);
+
     std::unique_ptr<TGraphics> scaleBar_;
 };

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 
 bool PointNearSegment(const QPoint& a, const QPoint& b, const QPoint& p) {
     const int maxX = std::max(a.x(), b.x());
@@ -98,11 +99,19 @@ double TriangleSign(const QPointF& q0, const QPointF& q1, const QPointF& q2) {
     return v > 0 ? -1.0 : 1.0;
 }
 
-double PolygonArea(const QPolygon& vertices) {
+double PolygonArea(const QPolygon& vertices) { return PolygonArea(QPolygonF(vertices)); }
+
+double PolygonArea(const QPolygonF& vertices) {
     double sum = 0;
-    for (int k = 1; k + 1 < vertices.size(); ++k) {
-        const QPointF v0 = vertices[0], vk = vertices[k], vk1 = vertices[k + 1];
-        sum += TriangleSign(v0, vk, vk1) * TriangleArea(v0, vk, vk1);
-    }
+    for (qsizetype k = 1; k + 1 < vertices.size(); ++k)
+        sum += TriangleSign(vertices[0], vertices[k], vertices[k + 1]) *
+               TriangleArea(vertices[0], vertices[k], vertices[k + 1]);
     return std::fabs(sum);
+}
+
+double EllipsePerimeter(double a, double b) {
+    if (a + b <= 0)
+        return 0;
+    const double h = (a - b) * (a - b) / ((a + b) * (a + b));
+    return std::numbers::pi * (a + b) * (1 + 3 * h / (10 + std::sqrt(4 - 3 * h)));
 }

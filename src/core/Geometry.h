@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QPointF>
 #include <QPolygon>
+#include <QPolygonF>
 
 // Picking and measuring on integer display points.
 
@@ -18,3 +19,7 @@ double TriangleArea(const QPointF& q0, const QPointF& q1, const QPointF& q2);
 double TriangleSign(const QPointF& q0, const QPointF& q1, const QPointF& q2);
 // The area of the vertex sequence by a signed triangle fan.
 double PolygonArea(const QPolygon& vertices);
+double PolygonArea(const QPolygonF& vertices);
+// The perimeter of the ellipse with semi-axes a and b, by Ramanujan's second
+// approximation (exact for circles, within 0.04 % for any ellipse).
+double EllipsePerimeter(double a, double b);

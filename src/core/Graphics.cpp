@@ -24,6 +24,10 @@ QPoint TGraphics::ToDisplay(double x, double y) const {
     return QPoint(static_cast<int>(std::trunc(x * Zoom())), static_cast<int>(std::trunc(y * Zoom())));
 }
 
+QPointF TGraphics::ToPicture(const QPoint& point) const {
+    return QPointF(point.x() / Zoom(), point.y() / Zoom());
+}
+
 void TGraphics::SaveTo(TWriter& writer) const {
     writer.WriteInteger(Font.Size());
     writer.WriteInteger(Font.Height);

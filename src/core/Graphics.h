@@ -6,6 +6,7 @@
 #include "core/Styles.h"
 
 #include <QPoint>
+#include <QPointF>
 #include <QString>
 
 class TVectorGraph;
@@ -56,6 +57,7 @@ public:
 protected:
     // Display point of a picture point, and back, at the document's zoom.
     QPoint ToDisplay(double x, double y) const;
+    QPointF ToPicture(const QPoint& point) const;
     double Zoom() const;
 };
 

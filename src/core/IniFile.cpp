@@ -1,21 +1,66 @@
 #include "core/IniFile.h"
 
 #include "core/Errors.h"
+#include "core/SafeFileWriter.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QStringList>
 
 namespace {
 
 constexpr int kMaxTextLength = 2047;
+// The system's Chinese code page, in which older settings files were written.
+constexpr char kChineseCodePage[] = "GB18030";
+constexpr char16_t kByteOrderMark = u'\xFEFF';
 
-QStringList ReadLines(const QString& fileName) {
+// The file's lines, and how it was stored, so that a rewrite stores it alike.
+struct IniText {
+    QStringList lines;
+    bool chineseCodePage = false; // otherwise UTF-8
+    bool byteOrderMark = false;
+    QString lineEnd = QStringLiteral("\r\n");
+};
+
+// UTF-8 when the bytes are valid UTF-8, else the Chinese code page. Leading
+// byte-order marks are dropped, however many an editor left; CR LF, LF and CR
+// alone all end a line.
+IniText ReadText(const QString& fileName) {
+    IniText text;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")));
+        return text;
+    const QByteArray bytes = file.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    QString content = utf8.decode(bytes);
+    if (utf8.hasError()) {
+        QStringDecoder chinese(kChineseCodePage, QStringDecoder::Flag::ConvertInitialBom);
+        content = chinese.decode(bytes);
+        text.chineseCodePage = true;
+    }
+    qsizetype marks = 0;
+    while (marks < content.size() && content.at(marks) == kByteOrderMark)
+        ++marks;
+    text.byteOrderMark = marks > 0;
+    content.remove(0, marks);
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    const QRegularExpressionMatch first = lineBreak.match(content);
+    if (first.hasMatch())
+        text.lineEnd = first.captured();
+    text.lines = content.split(lineBreak);
+    return text;
+}
+
+QByteArray Encode(const IniText& text) {
+    QString content = text.lines.join(text.lineEnd) + text.lineEnd;
+    if (text.byteOrderMark)
+        content.prepend(QChar(kByteOrderMark));
+    if (!text.chineseCodePage)
+        return content.toUtf8();
+    QStringEncoder chinese(kChineseCodePage);
+    return chinese.encode(content);
 }
 
 bool IsSectionLine(const QString& line, QString* name = nullptr) {
@@ -58,7 +103,7 @@ int IniTextToInteger(const QString& text, int fallback) {
 QString TIniFile::ReadString(const QString& section, const QString& key,
                              const QString& fallback) const {
     QString current;
-    for (const QString& line : ReadLines(fileName_)) {
+    for (const QString& line : ReadText(fileName_).lines) {
         QString name, k, v;
         if (IsSectionLine(line, &name)) {
             current = name;
@@ -80,7 +125,8 @@ bool TIniFile::ReadBool(const QString& section, const QString& key, bool fallbac
 }
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
-    QStringList lines = ReadLines(fileName_);
+    IniText text = ReadText(fileName_);
+    QStringList& lines = text.lines;
     while (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     const QString entry = key + QLatin1Char('=') + value;
@@ -111,11 +157,11 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
             lines.insert(insertAt, entry);
         }
     }
-    // Replace the file whole, so a failed write leaves the old one intact.
-    QSaveFile file(fileName_);
-    const QByteArray bytes = (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    try {
+        WriteFileSafely(fileName_, Encode(text));
+    } catch (const EInOutError&) {
         throw EIniFileException(QStringLiteral("Unable to write to %1").arg(fileName_));
+    }
 }
 
 void TIniFile::WriteInteger(const QString& section, const QString& key, int value) {

@@ -3,8 +3,9 @@
 #include "core/Errors.h"
 #include "core/Picture.h"
 
-#include <cstdlib>
-#include <cstring>
+#include <jerror.h>
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -26,21 +27,61 @@ jpeg_error_mgr* InstallJpegErrorManager(JpegErrorManager& manager) {
     return base;
 }
 
-QByteArray EncodeJpeg(const QImage& image, int quality) {
-    const QImage bgr = To24Bit(image);
+namespace {
+
+// The encoder's output, in memory that the caller's frame owns: an error jump
+// back into the encoder's frame leaves nothing there to free.
+struct JpegSink {
+    jpeg_destination_mgr base;
+    std::vector<JOCTET> bytes;
+};
+
+constexpr size_t kFirstSinkSize = 64 * 1024;
+
+JpegSink& SinkOf(j_compress_ptr info) { return *reinterpret_cast<JpegSink*>(info->dest); }
+
+// Grows the output to the size and points the encoder past the bytes it has
+// used. Never throws: running out of memory becomes libjpeg's own error.
+void GrowSink(j_compress_ptr info, size_t size, size_t used) {
+    JpegSink& sink = SinkOf(info);
+    bool grown = true;
+    try {
+        sink.bytes.resize(size);
+    } catch (const std::bad_alloc&) {
+        grown = false;
+    }
+    if (!grown)
+        ERREXIT1(info, JERR_OUT_OF_MEMORY, 0);
+    sink.base.next_output_byte = sink.bytes.data() + used;
+    sink.base.free_in_buffer = size - used;
+}
+
+void StartSink(j_compress_ptr info) { GrowSink(info, kFirstSinkSize, 0); }
+
+// Called when the whole buffer is full; the encoder's own count of free bytes
+// may be stale at this point, so it is not consulted.
+boolean EmptySink(j_compress_ptr info) {
+    const size_t full = SinkOf(info).bytes.size();
+    GrowSink(info, full * 2, full);
+    return TRUE;
+}
+
+void TermSink(j_compress_ptr info) {
+    JpegSink& sink = SinkOf(info);
+    sink.bytes.resize(sink.bytes.size() - sink.base.free_in_buffer);
+}
+
+// Encodes into the sink; false after an error, whose message is in the manager.
+// Nothing with a destructor lives in this frame, which the error jumps back to.
+bool Compress(const QImage& bgr, int quality, JpegSink& sink, JpegErrorManager& errors) {
     jpeg_compress_struct info;
-    JpegErrorManager errors;
     info.err = InstallJpegErrorManager(errors);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    // Nothing with a destructor lives between here and the jump target.
     if (setjmp(errors.jump)) {
         jpeg_destroy_compress(&info);
-        std::free(buffer);
-        throw EInOutError(QStringLiteral("JPEG 编码失败：%1").arg(QString::fromLocal8Bit(errors.message)));
+        return false;
     }
     jpeg_create_compress(&info);
-    jpeg_mem_dest(&info, &buffer, &size);
+    info.dest = &sink.base;
     info.image_width = static_cast<JDIMENSION>(bgr.width());
     info.image_height = static_cast<JDIMENSION>(bgr.height());
     info.input_components = 3;
@@ -54,7 +95,19 @@ QByteArray EncodeJpeg(const QImage& image, int quality) {
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
-    QByteArray bytes(reinterpret_cast<const char*>(buffer), static_cast<qsizetype>(size));
-    std::free(buffer);
-    return bytes;
+    return true;
+}
+
+} // namespace
+
+QByteArray EncodeJpeg(const QImage& image, int quality) {
+    const QImage bgr = To24Bit(image);
+    JpegSink sink{};
+    sink.base.init_destination = StartSink;
+    sink.base.empty_output_buffer = EmptySink;
+    sink.base.term_destination = TermSink;
+    JpegErrorManager errors;
+    if (!Compress(bgr, quality, sink, errors))
+        throw EInOutError(QStringLiteral("JPEG 编码失败：%1").arg(QString::fromLocal8Bit(errors.message)));
+    return QByteArray(reinterpret_cast<const char*>(sink.bytes.data()), static_cast<qsizetype>(sink.bytes.size()));
 }

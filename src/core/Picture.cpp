@@ -2,8 +2,8 @@
 
 #include "core/Canvas.h"
 #include "core/Errors.h"
+#include "core/SafeFileWriter.h"
 
-#include <QSaveFile>
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -256,21 +256,14 @@ void Picture::SaveToBmpFile(const QString& fileName) const {
     put32(38, 3780); // 96 pixels per inch, in pixels per metre
     put32(42, 3780);
 
-    // Written beside the target and moved over it only when complete, so a full
-    // disk or a failed write leaves an existing file as it was.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EInOutError(QStringLiteral("无法写入文件 %1：%2").arg(fileName, file.errorString()));
-    bool ok = file.write(reinterpret_cast<const char*>(header.data()), headerBytes) == headerBytes;
+    TSafeFileWriter file(fileName);
+    file.Write(reinterpret_cast<const char*>(header.data()), headerBytes);
     std::vector<char> row(rowBytes, 0);
-    for (int y = height - 1; ok && y >= 0; --y) {
+    for (int y = height - 1; y >= 0; --y) {
         std::memcpy(row.data(), bgr.constScanLine(y), static_cast<size_t>(width) * 3);
-        ok = file.write(row.data(), rowBytes) == rowBytes;
+        file.Write(row.data(), rowBytes);
     }
-    if (ok)
-        ok = file.commit();
-    if (!ok)
-        throw EInOutError(QStringLiteral("无法写入文件 %1：%2").arg(fileName, file.errorString()));
+    file.Commit();
 }
 
 QImage StretchNearest(const QImage& source, int width, int height) {

@@ -19,6 +19,8 @@ public:
     virtual QPoint ClientToScreen(const QPoint& point) const = 0;
     // Shows the surface's pixels again after objects drew on its canvas.
     virtual void Invalidate() = 0;
+    // Rebuilds the surface's pixels from the document's composite picture.
+    virtual void Repaint() = 0;
 };
 
 // A small floating window that shows a text at a screen rectangle.

@@ -11,7 +11,8 @@
 
 namespace {
 
-// A line that becomes an entry must be longer than this, in display pixels.
+// A line that becomes an entry must be longer than this on the screen, in
+// display pixels, whatever the zoom.
 constexpr double kMinimumLength = 8.0;
 
 void DrawSegment(Canvas& canvas, const QPoint& from, const QPoint& to) {
@@ -62,13 +63,15 @@ void DrawArrow(Canvas& canvas, const QPoint& from, const QPoint& to) {
 QString TLine::GetCaption() const { return QStringLiteral("直线"); }
 
 void TLine::SetStartPoint(const QPoint& point) {
-    StartX = point.x() / Zoom();
-    StartY = point.y() / Zoom();
+    const QPointF p = ToPicture(point);
+    StartX = p.x();
+    StartY = p.y();
 }
 
 void TLine::SetEndPoint(const QPoint& point) {
-    EndX = point.x() / Zoom();
-    EndY = point.y() / Zoom();
+    const QPointF p = ToPicture(point);
+    EndX = p.x();
+    EndY = p.y();
 }
 
 double TLine::LengthInCm() const { return Document ? Document->LengthInCm(Length) : 0.0; }
@@ -136,7 +139,9 @@ void TLine::FollowPointer(Canvas& canvas, const QPoint& point) {
     // repeats the first exactly and the exclusive-or drawing cancels out.
     DrawPreviewOn(canvas, EndPoint());
     SetEndPoint(point);
-    Length = PixelDistance(StartPoint(), EndPoint());
+    const double dx = EndX - StartX;
+    const double dy = EndY - StartY;
+    Length = std::sqrt(dx * dx + dy * dy);
     DrawPreviewOn(canvas, EndPoint());
     if (Surface)
         Surface->Invalidate();
@@ -153,7 +158,7 @@ void TLine::MouseUp(Canvas& canvas, TMouseButton button, TShiftState shift, QPoi
     if (State != dsInProgress)
         return;
     FollowPointer(canvas, point);
-    if (Length > kMinimumLength)
+    if (PixelDistance(StartPoint(), EndPoint()) > kMinimumLength)
         State = dsFinished;
 }
 

@@ -33,7 +33,7 @@ public:
     double StartX = 0;
     double EndY = 0;
     double StartY = 0;
-    // In display pixels, at the zoom of the last pointer event that moved the end.
+    // In picture pixels, so that a line reads the same at every zoom.
     double Length = 0;
 
 protected:

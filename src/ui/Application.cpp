@@ -2,9 +2,15 @@
 
 #include "core/Errors.h"
 #include "imaging/GraphicsConversionsLibrary.h"
+#include "ui/FontDialog.h"
 #include "ui/Main.h"
 #include "ui/MeasureHintWindow.h"
+#include "ui/ModalChoice.h"
+#include "ui/PenSet.h"
+#include "ui/PopupMenus.h"
 #include "ui/Pseudo.h"
+#include "ui/RulerSet.h"
+#include "ui/TextEdit.h"
 
 #include <QFont>
 #include <QLibraryInfo>
@@ -49,6 +55,11 @@ int RunTorvane(int argc, char* argv[]) {
     TApplication app(argc, argv);
     InstallFontSubstitutes();
     InstallTintDialog();
+    InstallModalChoice<TFrmPenSet, TPenChoice>();
+    InstallModalChoice<TFontDialog, TFont>();
+    InstallModalChoice<TFrmRulerSet, TScaleChoice>();
+    InstallTextEntry();
+    InstallPopupMenus();
     // Qt's own dialog texts (file dialog columns, context menus) in Chinese.
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),

@@ -79,11 +79,6 @@ void TDrawingSurface::ShowPicture(const Picture& picture) {
     update();
 }
 
-void TDrawingSurface::ShowNothing() {
-    picture_ = Picture();
-    update();
-}
-
 void TDrawingSurface::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect exposed = event->rect();

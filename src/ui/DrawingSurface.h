@@ -19,14 +19,15 @@ public:
     Canvas& SurfaceCanvas() override { return picture_.GetCanvas(); }
     QPoint ClientToScreen(const QPoint& point) const override { return mapToGlobal(point); }
     void Invalidate() override { update(); }
+    void Repaint() override { emit Paint(); }
 
     // Takes the picture's pixels and its size, and shows them.
     void ShowPicture(const Picture& picture);
-    // Shows nothing but the background, keeping the size.
-    void ShowNothing();
     const Picture& Pixels() const { return picture_; }
 
 signals:
+    // The window answers by showing the document's composite picture.
+    void Paint();
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
     void MouseMove(TShiftState shift, int x, int y);
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y);

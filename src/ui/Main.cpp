@@ -1,6 +1,7 @@
 #include "ui/Main.h"
 
 #include "core/Settings.h"
+#include "objects/ScaleBar.h"
 #include "ui/Cursors.h"
 #include "ui/DrawingSurface.h"
 
@@ -44,6 +45,7 @@ TFrmMain::TFrmMain(PictureLoader loader, QWidget* parent) : QMainWindow(parent),
     connect(PaintBox, &TDrawingSurface::MouseDown, this, &TFrmMain::PaintBoxMouseDown);
     connect(PaintBox, &TDrawingSurface::MouseMove, this, &TFrmMain::PaintBoxMouseMove);
     connect(PaintBox, &TDrawingSurface::MouseUp, this, &TFrmMain::PaintBoxMouseUp);
+    connect(PaintBox, &TDrawingSurface::Paint, this, &TFrmMain::PaintBoxPaint);
     ConnectCommands();
     FormCreate();
 }
@@ -63,23 +65,27 @@ void TFrmMain::FormCreate() {
 }
 
 void TFrmMain::OpenDocument(const QString& fileName) {
+    // The new picture is read before anything of the current work goes: a file
+    // that fails to load leaves the window as it was.
+    auto opened = std::make_unique<TVectorGraph>(PaintBox, fileName, Loader);
     FileName = fileName;
     SelectedObject = nullptr;
     ShowProperties(QString());
     Drawing.reset();
-    Document.reset();
-    try {
-        Document = std::make_unique<TVectorGraph>(PaintBox, FileName, Loader);
-    } catch (...) {
-        PaintBox->ShowNothing();
-        throw;
-    }
+    Document = std::move(opened);
+    Document->SetScaleBar(std::make_unique<TScaleLine>(Document.get(), PaintBox));
     Document->OnChange = [this](TVectorGraph&) {
-        ForgetDestroyedSelection();
+        FollowSelection();
         RefreshEntryList();
     };
     PrepareDrawing();
-    Document->SetScale(ReadScaleRatio());
+    try {
+        Document->SetScale(ReadScaleRatio());
+    } catch (...) {
+        // The surface must not go on showing the replaced picture.
+        PaintBoxPaint();
+        throw;
+    }
     ListBox1->clear();
     PaintBoxPaint();
 }
@@ -110,14 +116,14 @@ void TFrmMain::RefreshEntryList() {
         ListBox1->addItems(LinesOf(Document->EntryListText()));
 }
 
-void TFrmMain::ForgetDestroyedSelection() {
+void TFrmMain::FollowSelection() {
     if (!SelectedObject || !Document)
         return;
-    if (SelectedObject == Document->ScaleBar() || Holds(Document->History, SelectedObject) ||
-        Holds(Document->RedoList, SelectedObject))
-        return;
-    SelectedObject = nullptr;
-    ShowProperties(QString());
+    const bool inHistory = SelectedObject == Document->ScaleBar() || Holds(Document->History, SelectedObject);
+    // An undone or deleted object may come back with redo; a destroyed one never.
+    if (!inHistory && !Holds(Document->RedoList, SelectedObject))
+        SelectedObject = nullptr;
+    ShowProperties(inHistory && SelectedObject->Selected ? SelectedObject->GetInfo() : QString());
 }
 
 void TFrmMain::PressSelectTool() {

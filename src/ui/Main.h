@@ -28,8 +28,8 @@ public:
     ~TFrmMain() override;
 
     // Replaces the document by a new one for the file (an empty name gives a
-    // blank picture). A failure leaves the window without a document and goes
-    // to the caller.
+    // blank picture). A file that cannot be loaded leaves the current document
+    // in place; the error goes to the caller.
     void OpenDocument(const QString& fileName);
     // Reads the stored pen and font onto the surface and prepares the object
     // of the current tool.
@@ -122,6 +122,9 @@ public slots:
     void ActAcuteExecute();
     void ActNoAcuteExecute();
     void ActInvertRectExecute();
+    void ActPenExecute();
+    void ActFontExecute();
+    void ActRulerSetExecute();
 
 private:
     void CreateActions();
@@ -141,6 +144,8 @@ private:
     void ShowMagnifier(int x, int y);
     // Clears the selection flag of the selected object and empties the grid.
     void UnselectCurrent();
-    // Forgets the selected object once the document has destroyed it.
-    void ForgetDestroyedSelection();
+    // After a change of the history: the property grid shows the selected
+    // object only while it is in the history and still marked, and the
+    // reference is forgotten once the document has destroyed the object.
+    void FollowSelection();
 };

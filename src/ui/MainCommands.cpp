@@ -1,4 +1,5 @@
-// The main window's commands: history, zoom, saving, exit and pseudo colour.
+// The main window's commands: history, zoom, saving, exit and pseudo colour;
+// the pen, font and scale commands are in StyleCommands.cpp.
 #include "ui/Main.h"
 
 #include "core/SaveOpened.h"
@@ -30,6 +31,9 @@ void TFrmMain::ConnectCommands() {
     connect(ActAcute, &QAction::triggered, this, &TFrmMain::ActAcuteExecute);
     connect(ActNoAcute, &QAction::triggered, this, &TFrmMain::ActNoAcuteExecute);
     connect(ActInvertRect, &QAction::triggered, this, &TFrmMain::ActInvertRectExecute);
+    connect(ActPen, &QAction::triggered, this, &TFrmMain::ActPenExecute);
+    connect(ActFont, &QAction::triggered, this, &TFrmMain::ActFontExecute);
+    connect(ActRulerSet, &QAction::triggered, this, &TFrmMain::ActRulerSetExecute);
 }
 
 template <typename Operation>
@@ -102,7 +106,7 @@ void TFrmMain::ActSaveAsExecute() {
         return;
     const QString chosen = PromptSaveBitmap(this);
     if (!chosen.isEmpty())
-        Document->SaveAsBitmap(chosen);
+        Document->SaveAsBitmap(chosen, Document->Zoom);
 }
 
 void TFrmMain::ActSaveExecute() {

@@ -1,7 +1,12 @@
 #include "ui/ToolFactory.h"
 
 #include "core/Document.h"
+#include "objects/Angle.h"
+#include "objects/Curve.h"
 #include "objects/Lines.h"
+#include "objects/Polygon.h"
+#include "objects/Rectangles.h"
+#include "objects/TextBox.h"
 
 std::unique_ptr<TGraphics> CreateToolObject(TToolCode tool, TVectorGraph& document, ISurface& surface) {
     switch (tool) {
@@ -11,6 +16,20 @@ std::unique_ptr<TGraphics> CreateToolObject(TToolCode tool, TVectorGraph& docume
         return std::make_unique<TArrow>(&document, &surface);
     case tcTextLine:
         return std::make_unique<TTextLine>(&document, &surface);
+    case tcCurve:
+        return std::make_unique<TCurve>(&document, &surface);
+    case tcAngle:
+        return std::make_unique<TAngle>(&document, &surface);
+    case tcPolygon:
+        return std::make_unique<TPolygon>(&document, &surface);
+    case tcText:
+        return std::make_unique<TText>(&document, &surface);
+    case tcRect:
+        return std::make_unique<TRectangle>(&document, &surface);
+    case tcRoundRect:
+        return std::make_unique<TRoundRect>(&document, &surface);
+    case tcEllipse:
+        return std::make_unique<TEllipse>(&document, &surface);
     default:
         return nullptr;
     }

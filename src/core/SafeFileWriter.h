@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QSaveFile>
+#include <QString>
+
+// Writes a file whole or not at all. The bytes go to a temporary file beside
+// the target, which replaces the target only once every byte is known to have
+// reached the disk; any failure leaves the target as it was, removes the
+// temporary file and raises EInOutError "无法写入文件 <name>：<reason>" with
+// the system's reason. The rewritten file keeps the old one's permissions and
+// owner, and a file the user made read-only is refused, also for root.
+class TSafeFileWriter {
+public:
+    explicit TSafeFileWriter(const QString& fileName);
+    TSafeFileWriter(const TSafeFileWriter&) = delete;
+    TSafeFileWriter& operator=(const TSafeFileWriter&) = delete;
+
+    void Write(const char* data, qint64 size);
+    void Write(const QByteArray& bytes) { Write(bytes.constData(), bytes.size()); }
+    // Puts the file in place. Until then, destroying the writer discards it.
+    void Commit();
+
+private:
+    [[noreturn]] void Fail(const QString& reason);
+
+    QString fileName_;
+    QSaveFile file_;
+};
+
+// Writes the bytes as the whole file, as TSafeFileWriter does.
+void WriteFileSafely(const QString& fileName, const QByteArray& bytes);

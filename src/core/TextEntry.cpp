@@ -1,0 +1,23 @@
+#include "core/TextEntry.h"
+
+namespace {
+
+class EmptyTextEntry : public ITextEntry {
+public:
+    QString Execute() override { return QString(); }
+};
+
+Platform::TextEntryFactory& Factory() {
+    static Platform::TextEntryFactory factory;
+    return factory;
+}
+
+} // namespace
+
+void Platform::SetTextEntryFactory(TextEntryFactory factory) { Factory() = std::move(factory); }
+
+std::unique_ptr<ITextEntry> Platform::MakeTextEntry() {
+    if (Factory())
+        return Factory()();
+    return std::make_unique<EmptyTextEntry>();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/Graphics.h"
+#include "core/PopupMenu.h"
+#include "core/Region.h"
+
+#include <cstdint>
+
+// The base of every closed shape. A shape can tint its own interior with a
+// colour offset triple of its own, switched and chosen from its own pop-up
+// menu; the triple acts on the blue, green and red bytes as the picture's tint does.
+class TFengBi : public TGraphics {
+public:
+    // The menu's two items, in their order.
+    enum { TintColorItem = 0, TintToggleItem = 1 };
+
+    // Starts untinted, with the triple last confirmed in the tint dialog.
+    TFengBi(TVectorGraph* document, ISurface* surface);
+
+    void LoadFrom(TReader& reader) override;
+    void SaveTo(TWriter& writer) const override;
+    // A right-button press on the selected shape opens its menu at the pointer.
+    void MouseDown(Canvas& canvas, TMouseButton button, TShiftState shift, QPoint& point) override;
+    // The interior in display pixels; empty for a shape that has none.
+    virtual Region GetRegion() const;
+
+    // Tints the picture inside the region when the shape is tinted: the last
+    // step of every Paint, so the outline inside the region is tinted too.
+    void ApplyRegionTint(Picture& picture) const;
+    // Asks the tint dialog for a new triple.
+    void TintColorClick(TMenuItem& sender);
+    // Switches the tint on or off.
+    void TintToggleClick(TMenuItem& sender);
+
+    TPopupMenu TintMenu;
+    std::int32_t TintRed = 255;
+    std::int32_t TintGreen = 255;
+    std::int32_t TintBlue = 255;
+    bool Tinted = false;
+};

@@ -1,0 +1,144 @@
+#include "objects/Polygon.h"
+
+#include "core/Canvas.h"
+#include "core/Document.h"
+#include "core/Geometry.h"
+#include "core/NumberFormat.h"
+
+#include <QPolygonF>
+#include <cmath>
+
+namespace {
+
+// How far from its outline, in display pixels, a press still picks a polygon.
+constexpr double kHitTolerance = 3.0;
+
+} // namespace
+
+QString TPolygon::GetCaption() const {
+    return QStringLiteral("多边形");
+}
+
+void TPolygon::AddPoint(const QPoint& point) {
+    TPointX vertex(this);
+    vertex.SetDisplayPoint(point);
+    Points.push_back(vertex);
+}
+
+QPolygon TPolygon::DisplayPoints() const {
+    QPolygon points;
+    points.reserve(static_cast<int>(Points.size()));
+    for (const TPointX& vertex : Points)
+        points << vertex.DisplayPoint();
+    return points;
+}
+
+double TPolygon::Perimeter() const {
+    double sum = 0;
+    const size_t n = Points.size();
+    for (size_t i = 0; i < n; ++i) {
+        const TPointX& a = Points[i];
+        const TPointX& b = Points[(i + 1) % n];
+        const double dx = b.X - a.X;
+        const double dy = b.Y - a.Y;
+        sum += std::sqrt(dx * dx + dy * dy);
+    }
+    return sum;
+}
+
+double TPolygon::Area() const {
+    QPolygonF points;
+    for (const TPointX& vertex : Points)
+        points << QPointF(vertex.X, vertex.Y);
+    return PolygonArea(points);
+}
+
+QString TPolygon::GetInfo() const {
+    const double perimeter = Document ? Document->LengthInCm(Perimeter()) : 0.0;
+    const double area = Document ? Document->AreaInSquareCm(Area()) : 0.0;
+    return QStringLiteral("周长=") + FormatOneDecimal(perimeter) + QStringLiteral("厘米\r\n") +
+           QStringLiteral("面积=") + FormatOneDecimal(area) + QStringLiteral("平方厘米\r\n");
+}
+
+bool TPolygon::HitTest(const QPoint& point) {
+    double tolerance = kHitTolerance;
+    int vertex = -1;
+    return PolylineHit(DisplayPoints(), point, tolerance, vertex);
+}
+
+Region TPolygon::GetRegion() const {
+    return Region::Polygon(DisplayPoints());
+}
+
+void TPolygon::SaveTo(TWriter& writer) const {
+    writer.WriteListBegin();
+    for (const QPoint& p : DisplayPoints()) {
+        writer.WriteInteger(p.x());
+        writer.WriteInteger(p.y());
+    }
+    writer.WriteListEnd();
+}
+
+void TPolygon::LoadFrom(TReader& reader) {
+    reader.ReadListBegin();
+    while (!reader.EndOfList()) {
+        const int x = reader.ReadInteger();
+        const int y = reader.ReadInteger();
+        AddPoint(QPoint(x, y));
+    }
+    reader.ReadListEnd();
+}
+
+void TPolygon::Paint(Picture& picture) {
+    Canvas& canvas = picture.GetCanvas();
+    const QPolygon points = DisplayPoints();
+    canvas.Pen.Style = psSolid;
+    canvas.Pen.Mode = pmCopy;
+    canvas.Polyline(points);
+    // Only a closed polygon can be selected; its closing copy of the first
+    // vertex gets no second handle.
+    if (Selected && !points.isEmpty())
+        DrawSelectionHandles(canvas, points.first(points.size() - 1));
+    ApplyRegionTint(picture);
+}
+
+void TPolygon::PaintPreview(Canvas& canvas, const QPoint& point) {
+    if (Points.empty())
+        return;
+    canvas.Pen.Mode = pmNotXor;
+    const QPoint last = Points.back().DisplayPoint();
+    canvas.MoveTo(last.x(), last.y());
+    canvas.LineTo(point.x(), point.y());
+}
+
+void TPolygon::MouseDown(Canvas& canvas, TMouseButton button, TShiftState shift, QPoint& point) {
+    TFengBi::MouseDown(canvas, button, shift, point);
+    Cursor = point;
+    if (State == dsFinished)
+        return;
+    AddPoint(point);
+    State = dsInProgress;
+}
+
+void TPolygon::MouseMove(Canvas& canvas, TShiftState shift, QPoint& point) {
+    TFengBi::MouseMove(canvas, shift, point);
+    if (State != dsInProgress)
+        return;
+    DrawPreviewOn(canvas, Cursor);
+    Cursor = point;
+    DrawPreviewOn(canvas, Cursor);
+    if (Surface)
+        Surface->Invalidate();
+}
+
+void TPolygon::MouseUp(Canvas& canvas, TMouseButton button, TShiftState shift, QPoint& point) {
+    TFengBi::MouseUp(canvas, button, shift, point);
+    if (button != mbRight || Points.size() <= 2 || State != dsInProgress)
+        return;
+    Cursor = Points.front().DisplayPoint();
+    DrawPreviewOn(canvas, Cursor);
+    AddPoint(Cursor);
+    State = dsFinished;
+    if (Surface)
+        Surface->Invalidate();
+}

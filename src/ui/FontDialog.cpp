@@ -1,0 +1,82 @@
+#include "ui/FontDialog.h"
+
+#include "ui/ColorBox.h"
+
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QFontInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstdlib>
+
+TFontDialog::TFontDialog(QWidget* owner) : QDialog(owner) {
+    setWindowTitle(QStringLiteral("字体"));
+    // Qt's chooser, held as a part of this dialog, without buttons of its own.
+    Fonts = new QFontDialog(this);
+    Fonts->setWindowFlags(Qt::Widget);
+    Fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    Fonts->setSizeGripEnabled(false);
+
+    ColorLabel = new QLabel(QStringLiteral("颜色："), this);
+    ColorBox = new TColorBox(this);
+    ColorLabel->setBuddy(ColorBox);
+    Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    Buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+    Buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+
+    auto* colourRow = new QHBoxLayout;
+    colourRow->addWidget(ColorLabel);
+    colourRow->addWidget(ColorBox);
+    colourRow->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Fonts);
+    layout->addLayout(colourRow);
+    layout->addWidget(Buttons);
+
+    connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+void TFontDialog::SetChoice(const TFont& font) {
+    initial_ = font;
+    QFont shown(font.Name);
+    shown.setPointSize(std::max(1, std::abs(font.Size())));
+    shown.setBold(font.Has(fsBold));
+    shown.setItalic(font.Has(fsItalic));
+    shown.setUnderline(font.Has(fsUnderline));
+    shown.setStrikeOut(font.Has(fsStrikeOut));
+    Fonts->setCurrentFont(shown);
+    initialFamily_ = Fonts->currentFont().family();
+    ColorBox->SetSelected(font.Color);
+}
+
+TFont TFontDialog::Chosen() const {
+    const QFont chosen = Fonts->currentFont();
+    TFont font;
+    // A face shown under another name (a substitute for "宋体") keeps its own
+    // name and pitch while the user leaves it as it was.
+    if (chosen.family() == initialFamily_) {
+        font.Name = initial_.Name;
+        font.Pitch = initial_.Pitch;
+    } else {
+        font.Name = chosen.family();
+        font.Pitch = QFontDatabase::isFixedPitch(chosen.family()) ? fpFixed : fpVariable;
+    }
+    font.SetSize(chosen.pointSize());
+    font.Color = ColorBox->Selected();
+    font.Charset = initial_.Charset;
+    font.Style = 0;
+    if (chosen.bold())
+        font.Add(fsBold);
+    if (chosen.italic())
+        font.Add(fsItalic);
+    if (chosen.underline())
+        font.Add(fsUnderline);
+    if (chosen.strikeOut())
+        font.Add(fsStrikeOut);
+    return font;
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Shows the objects' pop-up menus as Qt menus at the pointer.
+void InstallPopupMenus();

@@ -1,0 +1,65 @@
+// The main window's pen, font and scale commands.
+#include "ui/Main.h"
+
+#include "core/Canvas.h"
+#include "core/ChoiceDialogs.h"
+#include "core/Settings.h"
+#include "ui/DrawingSurface.h"
+
+void TFrmMain::ActPenExecute() {
+    Canvas& surface = PaintBox->SurfaceCanvas();
+    const std::optional<TPenChoice> chosen =
+        Platform::AskChoice(TPenChoice{surface.Pen.Width, surface.Pen.Color});
+    if (!chosen)
+        return;
+    const auto apply = [&chosen](TPen& pen) {
+        pen.Width = chosen->Width;
+        pen.Color = chosen->Color;
+    };
+    if (Drawing)
+        apply(Drawing->Pen);
+    if (SelectedObject) {
+        apply(SelectedObject->Pen);
+        PaintBoxPaint();
+    } else {
+        apply(surface.Pen);
+        WritePenDefaults(surface.Pen.Width, surface.Pen.Color);
+    }
+}
+
+void TFrmMain::ActFontExecute() {
+    Canvas& surface = PaintBox->SurfaceCanvas();
+    const std::optional<TFont> chosen = Platform::AskChoice(surface.Font);
+    if (!chosen)
+        return;
+    if (Drawing) {
+        Drawing->Font = *chosen;
+    } else if (SelectedObject) {
+        SelectedObject->Font = *chosen;
+        PaintBoxPaint();
+    } else {
+        surface.Font = *chosen;
+        WriteFontDefaults(surface.Font);
+    }
+}
+
+void TFrmMain::ActRulerSetExecute() {
+    if (!Document)
+        return;
+    const std::optional<TScaleChoice> chosen =
+        Platform::AskChoice(TScaleChoice{Document->ScaleText, Document->ShowScaleBar});
+    if (chosen) {
+        Document->SetScale(chosen->Ratio);
+        Document->ShowScaleBar = chosen->ShowScaleBar;
+        // A hidden bar cannot be picked, so it does not stay picked either.
+        if (!Document->ShowScaleBar && SelectedObject && SelectedObject == Document->ScaleBar()) {
+            UnselectCurrent();
+            SelectedObject = nullptr;
+        }
+        if (SelectedObject)
+            ShowProperties(SelectedObject->GetInfo());
+        PaintBoxPaint();
+        WriteScaleRatio(Document->ScaleText);
+    }
+    PressSelectTool();
+}
