@@ -5,6 +5,7 @@
 #include "core/Region.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -29,6 +30,63 @@ TEST(Canvas, LineLeavesOutItsEndPixel) {
     EXPECT_EQ(PixelBytes(p, 5, 1), (std::array<int, 3>{0, 0, 0}));
     EXPECT_EQ(PixelBytes(p, 6, 1), (std::array<int, 3>{255, 255, 255}));
     EXPECT_EQ(c.PenPos, QPoint(6, 1));
+}
+
+// Every direction within 12 pixels (the 624 vectors of a 25 x 25 square) and
+// longer lines in each octant, on both 24- and 32-bit pictures, solid and
+// dotted: the start pixel is drawn, the end pixel is not, one pixel for each
+// step along the longer axis, and drawing twice in not-xor restores all.
+TEST(Canvas, ThinLineDrawsItsStartAndLeavesOutItsEndInEveryDirection) {
+    std::vector<QPoint> vectors;
+    for (int dy = -12; dy <= 12; ++dy)
+        for (int dx = -12; dx <= 12; ++dx)
+            if (dx != 0 || dy != 0)
+                vectors.emplace_back(dx, dy);
+    for (const QPoint& octant : {QPoint(37, 5), QPoint(5, 37), QPoint(-5, 37), QPoint(-37, 5),
+                                 QPoint(-37, -5), QPoint(-5, -37), QPoint(5, -37), QPoint(37, -5),
+                                 QPoint(40, 40), QPoint(-40, 40), QPoint(40, 0), QPoint(0, -40)})
+        vectors.push_back(octant);
+    const QPoint start(45, 45);
+    int failures = 0;
+    for (TPixelFormat format : {pf24bit, pf32bit}) {
+        for (const QPoint& v : vectors) {
+            const QPoint end = start + v;
+            Picture p(91, 91, format);
+            Canvas& c = p.GetCanvas();
+            c.MoveTo(start.x(), start.y());
+            c.LineTo(end.x(), end.y());
+            int drawn = 0;
+            for (int y = 0; y < 91; ++y)
+                for (int x = 0; x < 91; ++x)
+                    drawn += p.Image().pixel(x, y) == qRgb(0, 0, 0);
+            const bool ok = p.Image().pixel(start) == qRgb(0, 0, 0) &&
+                            p.Image().pixel(end) == qRgb(255, 255, 255) &&
+                            drawn == std::max(std::abs(v.x()), std::abs(v.y()));
+            EXPECT_TRUE(ok) << "to (" << v.x() << ", " << v.y() << ") format " << format;
+            failures += !ok;
+
+            const Picture before(p);
+            c.Pen.Mode = pmNotXor;
+            c.Pen.Style = psDot;
+            for (int pass = 0; pass < 2; ++pass) {
+                c.MoveTo(end.x(), end.y());
+                c.LineTo(start.x(), start.y());
+            }
+            EXPECT_TRUE(SamePixels(p, before)) << "to (" << v.x() << ", " << v.y() << ")";
+            if (failures > 10)
+                return;
+        }
+    }
+}
+
+// A line from far outside the picture draws only what falls inside, at once.
+TEST(Canvas, ThinLineFromFarOutsideDrawsItsVisiblePart) {
+    Picture p(50, 50, pf24bit);
+    Canvas& c = p.GetCanvas();
+    c.MoveTo(-2'000'000'000, 10);
+    c.LineTo(2'000'000'000, 10);
+    for (int x = 0; x < 50; ++x)
+        EXPECT_EQ(p.Image().pixel(x, 10), qRgb(0, 0, 0)) << x;
 }
 
 TEST(Canvas, RectangleRightAndBottomLieOutside) {
@@ -103,7 +161,51 @@ TEST(Canvas, TextOutUsesTheFontColourOverClearBrush) {
         for (int x = 0; x < 80; ++x)
             blue += PixelBytes(p, x, y) == std::array<int, 3>{255, 0, 0};
     EXPECT_GT(blue, 10);
-    EXPECT_EQ(c.TextWidth(QStringLiteral("字")), 2 * c.TextWidth(QStringLiteral("a")));
+}
+
+// The text box wraps by counting bytes in widths of "a" (two for a Chinese
+// character): with "宋体" every ASCII character is as wide as "a" and a
+// Chinese one at most two of them, so a line of that many bytes fits.
+TEST(Canvas, SongFaceKeepsTheWidthsTheTextBoxWrapsBy) {
+    Picture p(8, 8, pf24bit);
+    Canvas& c = p.GetCanvas();
+    c.Font.Name = QStringLiteral("宋体");
+    for (int height : {8, 12, 16, 32}) {
+        c.Font.Height = -height;
+        const int a = c.TextWidth(QStringLiteral("a"));
+        for (char ascii = ' '; ascii <= '~'; ++ascii)
+            EXPECT_EQ(c.TextWidth(QString(QLatin1Char(ascii))), a) << ascii << " at " << height;
+        EXPECT_LE(c.TextWidth(QStringLiteral("字，")), 4 * a) << height;
+        EXPECT_GE(c.TextWidth(QStringLiteral("字")), a) << height;
+    }
+}
+
+// The stored default font is 8 pixels of "宋体": its Latin letters must stay
+// apart. Across the middle of "cm" the strokes of c and of m's three stems
+// show separately, and the letters stand at least four pixels high.
+TEST(Canvas, SmallSongFaceLatinTextStaysLegible) {
+    for (int height : {8, 9, 12}) {
+        Picture p(60, 30, pf24bit);
+        Canvas& c = p.GetCanvas();
+        c.Font.Name = QStringLiteral("宋体");
+        c.Font.Height = height;
+        c.Brush.SetStyle(bsClear);
+        c.TextOut(2, 2, QStringLiteral("cm"));
+        QRect ink;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 60; ++x)
+                if (p.Image().pixel(x, y) != qRgb(255, 255, 255))
+                    ink |= QRect(x, y, 1, 1);
+        int strokes = 0;
+        bool inStroke = false;
+        for (int x = ink.left(); x <= ink.right(); ++x) {
+            const bool dark = p.Image().pixel(x, ink.center().y()) != qRgb(255, 255, 255);
+            strokes += dark && !inStroke;
+            inStroke = dark;
+        }
+        EXPECT_EQ(strokes, 4) << height << " pixels";
+        EXPECT_GE(ink.height(), 4) << height << " pixels";
+    }
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -73,14 +74,32 @@ TEST(Document, SetZoomAcceptsOnlyFactorsAboveOneTenth) {
     }
 }
 
+// Each side is cut toward zero on its own: a side cut to 0 leaves the other.
 TEST(Document, ZoomedSizesAreTruncated) {
-    QTemporaryDir dir;
-    TVectorGraph document(nullptr, ExistingFile(dir), SizedLoader(101, 33));
-    document.SetZoom(1.5);
-    EXPECT_EQ(document.GetZoomedPicture().Width(), 151);
-    EXPECT_EQ(document.GetZoomedPicture().Height(), 49);
-    EXPECT_EQ(document.Compose().Width(), 151);
-    EXPECT_EQ(document.Compose().Height(), 49);
+    struct Case {
+        int width, height;
+        double factor;
+        int zoomedWidth, zoomedHeight;
+    };
+    for (const Case c : std::vector<Case>{{101, 33, 1.5, 151, 49},
+                                          {1, 64, 0.3, 0, 19},
+                                          {64, 1, 0.3, 19, 0},
+                                          {3, 2, 0.2, 0, 0},
+                                          {7, 9, 0.5, 3, 4}}) {
+        QTemporaryDir dir;
+        TVectorGraph document(nullptr, ExistingFile(dir), SizedLoader(c.width, c.height));
+        document.History.push_back(std::make_unique<FakeBox>(&document, QRect(0, 0, 5, 5)));
+        document.SetZoom(c.factor);
+        ASSERT_EQ(document.Zoom, c.factor) << c.width << "x" << c.height;
+        EXPECT_EQ(document.GetZoomedPicture().Width(), c.zoomedWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(document.GetZoomedPicture().Height(), c.zoomedHeight)
+            << c.width << "x" << c.height;
+        EXPECT_EQ(document.Compose().Width(), c.zoomedWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(document.Compose().Height(), c.zoomedHeight) << c.width << "x" << c.height;
+        document.SetZoom(1.0);
+        EXPECT_EQ(document.Compose().Width(), c.width);
+        EXPECT_EQ(document.Compose().Height(), c.height);
+    }
 }
 
 TEST(Document, SameZoomDoesNotStretchAgain) {
@@ -259,6 +278,30 @@ TEST(Document, SetScaleSplitsAtTheFirstColon) {
     EXPECT_EQ(document->ScaleNumerator, 3.0) << "a failure keeps both old numbers";
     EXPECT_EQ(document->ScaleDenominator, 2.0);
     EXPECT_THROW(document->SetScale(QStringLiteral("inf:1")), EConvertError);
+}
+
+// A ratio side that is not a positive finite number would make lengths
+// infinite or negative: it fails like one that does not convert.
+TEST(Document, SetScaleRefusesSidesThatAreNotPositiveFiniteNumbers) {
+    for (const char* text : {"1:0", "0:1", "-1:2", "2:-0.5", "1e999:1", "1:1e-400", "0:0"}) {
+        auto document = Blank();
+        document->SetScale(QStringLiteral("3:2"));
+        try {
+            document->SetScale(QString::fromLatin1(text));
+            ADD_FAILURE() << text << " is accepted";
+        } catch (const EConvertError& error) {
+            EXPECT_TRUE(
+                error.Message().endsWith(QStringLiteral("' is not a valid floating point value")))
+                << error.what();
+        }
+        EXPECT_EQ(document->ScaleText, QString::fromLatin1(text));
+        EXPECT_EQ(document->ScaleNumerator, 3.0) << text;
+        EXPECT_EQ(document->ScaleDenominator, 2.0) << text;
+        EXPECT_TRUE(std::isfinite(document->LengthInCm(96))) << text;
+    }
+    auto document = Blank();
+    document->SetScale(QStringLiteral("0.5:3"));
+    EXPECT_EQ(document->ScaleNumerator, 0.5);
 }
 
 TEST(Document, ScaleRatioCheckAcceptsWhatSetScaleConverts) {

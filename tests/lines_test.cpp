@@ -3,6 +3,10 @@
 #include "core/NumberFormat.h"
 #include "objects/Lines.h"
 
+#include <QCoreApplication>
+#include <QLocale>
+#include <QProcess>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,6 +23,27 @@ TEST(NumberFormat, OneDecimalRoundsExactHalvesAwayFromZero) {
                  {0.05, "0.1"}, {2.75, "2.8"}, {-0.25, "-0.3"}, {0.0, "0.0"}};
     for (const auto& c : cases)
         EXPECT_EQ(FormatOneDecimal(c.value), QString::fromLatin1(c.text)) << c.value;
+}
+
+// Lengths are written as ratios are read, with ".", also where the system's
+// locale writes decimals with ",". The locale is taken from the environment at
+// start, so the test runs itself again under a German one.
+TEST(NumberFormat, DecimalSeparatorIsAPointInEveryLocale) {
+    if (qEnvironmentVariableIsSet("TORVANE_SHOW_DECIMALS")) {
+        std::printf("[%s|%s]\n", qPrintable(QLocale::system().decimalPoint()),
+                    qPrintable(FormatOneDecimal(1.5)));
+        return;
+    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LC_ALL", "de_DE.UTF-8");
+    environment.insert("TORVANE_SHOW_DECIMALS", "1");
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=NumberFormat.DecimalSeparatorIsAPointInEveryLocale"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString output = QString::fromUtf8(child.readAllStandardOutput());
+    EXPECT_TRUE(output.contains("[,|1.5]")) << output.toStdString();
 }
 
 TEST_F(LineFixture, ReleaseWithinEightPixelsKeepsTheLineFollowingThePointer) {
@@ -212,6 +237,23 @@ TEST(Arrow, HeadPointsFollowTheTable) {
         const auto [b1, b2] = ArrowHeadPoints(c.from, c.to);
         EXPECT_EQ(b1, c.b1) << c.from.x() << "," << c.from.y() << " to " << c.to.x() << "," << c.to.y();
         EXPECT_EQ(b2, c.b2) << c.from.x() << "," << c.from.y() << " to " << c.to.x() << "," << c.to.y();
+    }
+}
+
+// The tip is the start of both head strokes, so it is drawn whichever way the
+// arrow points.
+TEST_F(LineFixture, ArrowDrawsItsTipInEveryDirection) {
+    for (const QPoint& to :
+         {QPoint(90, 50), QPoint(90, 90), QPoint(50, 90), QPoint(10, 90), QPoint(10, 50),
+          QPoint(10, 10), QPoint(50, 10), QPoint(90, 10), QPoint(83, 61), QPoint(17, 39)}) {
+        TArrow arrow(&document, &surface);
+        arrow.StartX = arrow.StartY = 50;
+        arrow.EndX = to.x();
+        arrow.EndY = to.y();
+        Picture picture(100, 100);
+        arrow.DrawOn(picture);
+        EXPECT_EQ(PixelBytes(picture, to.x(), to.y()), (std::array<int, 3>{0, 0, 0}))
+            << "tip at " << to.x() << "," << to.y();
     }
 }
 

@@ -163,7 +163,8 @@ TEST_F(MainWindowFixture, SelectionPicksTheNewestEntryAndRepaintsOnlyWhenSomethi
     EXPECT_EQ(w.SelectedObject, nullptr);
     EXPECT_FALSE(w.Document->History[1]->Selected);
     EXPECT_EQ(w.ValueListEditor->rowCount(), 0);
-    EXPECT_EQ(Pixel(250, 100), kWhite) << "repainted without handles";
+    // Beside the arrow's tip, where the handle was.
+    EXPECT_EQ(Pixel(252, 100), kWhite) << "repainted without handles";
 
     // With nothing selected a press on empty ground changes nothing: a mark
     // made on the surface survives it, and a press on a line repaints it away.
@@ -346,4 +347,25 @@ TEST_F(MainWindowFixture, PropertyGridShowsOnlyASelectionThatIsInTheHistory) {
     EXPECT_EQ(w.ValueListEditor->rowCount(), 0);
     w.ActRedo->trigger();
     EXPECT_EQ(w.ValueListEditor->rowCount(), 0) << "nothing is selected after a delete";
+}
+
+// The red dashed line of a mirror icon is the axis the command mirrors about:
+// lying for top and bottom exchanging places, standing for left and right.
+TEST_F(MainWindowFixture, MirrorIconsShowTheAxisTheirCommandsMirrorAbout) {
+    TFrmMain& w = OpenWindow();
+    auto axisBox = [](const QAction* action) {
+        const QImage icon = action->icon().pixmap(40, 40).toImage();
+        QRect box;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x) {
+                const QColor c = icon.pixelColor(x, y);
+                if (c.alpha() > 128 && c.red() > 150 && c.green() < 120)
+                    box |= QRect(x, y, 1, 1);
+            }
+        return box;
+    };
+    const QRect flipH = axisBox(w.ActFlipH); // top and bottom exchange places
+    const QRect flipV = axisBox(w.ActFlipV); // left and right exchange places
+    EXPECT_GT(flipH.width(), 4 * flipH.height()) << "ActFlipH's axis is not horizontal";
+    EXPECT_GT(flipV.height(), 4 * flipV.width()) << "ActFlipV's axis is not vertical";
 }

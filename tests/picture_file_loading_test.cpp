@@ -11,7 +11,12 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -84,6 +89,7 @@ const FixtureCase Cases[] = {
     {"jpeg-quad.jpg", 32, 24, pf24bit, 4, BigQuarters},
     {"jpeg-grey-quad.jpg", 32, 24, pf24bit, 4, {{2, 2, qRgb(54, 54, 54)}, {29, 21, White}}},
     {"jpeg-cmyk-quad.jpg", 32, 24, pf24bit, 4, BigQuarters},
+    {"jpeg-progressive-quad.jpg", 32, 24, pf24bit, 4, BigQuarters},
     // Rotated 90 degrees clockwise by its EXIF orientation.
     {"jpeg-exif-righttop-quad.jpg",
      24,
@@ -335,8 +341,13 @@ TEST(PictureFileLoading, BadFilesAreErrorsNamingFileAndReason) {
         {"huge.bmp", HugeBmp(), "超出限制"},
         {"text.jpg", QByteArray("hello"), "JPEG"},
         {"cut.jpg", jpeg.left(jpeg.size() / 2), "文件不完整"},
+        {"cut-then-ended.jpg", jpeg.left(jpeg.size() / 2) + QByteArray("\xFF\xD9", 2), "文件不完整"},
         {"huge.jpg", HugeJpeg(), "超出限制"},
         {"huge.gif", HugeGif(), "超出限制"},
+        // 30 bytes claiming a 12334 x 15619 screen (found by the fuzzer).
+        {"screen.gif", QByteArray::fromBase64("R0lGODk6LjADPQAAACwAAAD9BAQAAAACYQAAAAQA"), "超出限制"},
+        {"cut.gif", FixtureBytes("gif-transparent-quad.gif").left(80), "文件不完整"},
+        {"repeated-scans.jpg", FixtureBytes("jpeg-progressive-repeated-scans.jpg"), "扫描次数过多"},
         {"text.gif", QByteArray("hello"), "GIF"},
         {"text.emf", QByteArray("hello"), "不是有效的 EMF 文件"},
         {"cut.emf", emf.left(emf.size() / 2), "文件不完整"},
@@ -371,6 +382,75 @@ TEST(PictureFileLoading, BadFilesAreErrorsNamingFileAndReason) {
     }
 }
 
+// Qt draws whatever part of a GIF's first image the file holds; a file cut
+// anywhere before that image's data ends is as incomplete as a cut BMP or JPEG.
+TEST(PictureFileLoading, GifCutBeforeItsFirstImageEndsIsIncomplete) {
+    QTemporaryDir dir;
+    const QByteArray quad = FixtureBytes("gif-transparent-quad.gif");
+    const qsizetype imageData = quad.indexOf(QByteArray("\x2C\0\0\0\0", 5));
+    ASSERT_GT(imageData, 0);
+    for (qsizetype length = imageData; length < quad.size() - 1; ++length) {
+        const QString path = dir.filePath(QStringLiteral("cut%1.gif").arg(length));
+        WriteFile(path, quad.left(length));
+        Picture target = Blank();
+        try {
+            LoadPictureFile(path, target);
+            ADD_FAILURE() << length << " bytes: no error";
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_TRUE(e.Message().contains("文件不完整")) << length << ": " << e.what();
+        }
+    }
+    // Without only its trailer, or cut in a later frame, the first image is whole.
+    const QByteArray animated = FixtureBytes("gif-animated-red-then-blue.gif");
+    for (const QByteArray& bytes :
+         {quad.left(quad.size() - 1), animated.left(animated.size() - 6)}) {
+        WriteFile(dir.filePath("whole.gif"), bytes);
+        Picture target = Blank();
+        LoadPictureFile(dir.filePath("whole.gif"), target);
+        EXPECT_EQ(target.Image().pixel(0, 0), Red);
+    }
+}
+
+// A 6000 x 6000 GIF in 52 bytes: a white screen with one red pixel drawn.
+QByteArray LargeGif() {
+    QByteArray gif("GIF89a", 6);
+    gif += QByteArray("\x70\x17\x70\x17\x80\x01\x00", 7);              // 6000 x 6000, 2 colours
+    gif += QByteArray("\xFF\x00\x00\xFF\xFF\xFF", 6);                  // red, white
+    gif += QByteArray("\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00", 10); // 1 x 1 at (0, 0)
+    gif += QByteArray("\x02\x02\x44\x01\x00\x3B", 6); // clear, index 0, end; trailer
+    return gif;
+}
+
+// A 6000 x 6000 GIF (one pixel drawn on a white screen) is beyond Qt's own
+// allocation limit but well within ours. Its screen is in proportion to the
+// file: 16 million pixels plus 2,048 for each byte, here with a comment of
+// 10 KB; without it, the same 52 bytes are refused.
+TEST(PictureFileLoading, LargeGifWithinOurLimitOpens) {
+    QByteArray comment("\x21\xFE", 2);
+    for (int i = 0; i < 40; ++i)
+        comment += char(255) + QByteArray(255, 'x');
+    comment += '\0';
+    for (const bool withComment : {true, false}) {
+        QByteArray gif = LargeGif();
+        if (withComment)
+            gif.insert(19, comment);
+        QTemporaryDir dir;
+        WriteFile(dir.filePath("large.gif"), gif);
+        Picture target = Blank();
+        try {
+            LoadPictureFile(dir.filePath("large.gif"), target);
+            EXPECT_TRUE(withComment) << "52 bytes claiming 36 million pixels open";
+            EXPECT_EQ(target.Width(), 6000);
+            EXPECT_EQ(target.Height(), 6000);
+            EXPECT_EQ(target.Image().pixel(0, 0), Red);
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_FALSE(withComment) << e.what();
+            EXPECT_TRUE(e.Message().contains("超出限制")) << e.what();
+        }
+    }
+}
+
+
 TEST(PictureFileLoading, FolderIsAnError) {
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.bmp"));
@@ -380,6 +460,40 @@ TEST(PictureFileLoading, FolderIsAnError) {
         FAIL() << "no error";
     } catch (const EInOutError& e) {
         EXPECT_TRUE(e.Message().contains("这是一个文件夹")) << e.what();
+    }
+}
+
+// Opening a named pipe waits for a writer: a loader that opened it would hang.
+// A writer comes after a few seconds, so that such a loader fails this test
+// instead of blocking the suite.
+TEST(PictureFileLoading, PipeOrDeviceIsAnErrorNamingTheFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::link("/dev/zero", dir.filePath("device.bmp")));
+    std::vector<QString> names = {dir.filePath("device.bmp")};
+    for (const char* name : {"pipe.jpg", "pipe.bmp", "pipe.ico", "pipe.emf"}) {
+        names.push_back(dir.filePath(name));
+        ASSERT_EQ(mkfifo(QFile::encodeName(names.back()).constData(), 0600), 0);
+    }
+    for (const QString& name : names) {
+        std::atomic<bool> done = false;
+        std::thread unblock([&] {
+            for (int i = 0; i < 60 && !done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const int fd = open(QFile::encodeName(name).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                close(fd);
+        });
+        Picture target = Blank();
+        try {
+            LoadPictureFile(name, target);
+            ADD_FAILURE() << name.toStdString() << ": no error";
+        } catch (const EInOutError& e) {
+            EXPECT_TRUE(e.Message().contains(name)) << e.what();
+            EXPECT_TRUE(e.Message().contains("不是普通文件")) << e.what();
+        }
+        done = true;
+        unblock.join();
+        EXPECT_EQ(target.Width(), 100);
     }
 }
 

@@ -134,6 +134,47 @@ TEST_F(Settings, FailedWriteRaisesUnableToWrite) {
     EXPECT_EQ(ReadScaleRatio(), QStringLiteral("1:1"));
 }
 
+// Hand-edited values beyond what a font or the tint can take are held to their
+// ranges where they are read, before any arithmetic sees them.
+TEST_F(Settings, OutOfRangeValuesAreHeldToTheirRanges) {
+    struct Case {
+        const char* file;
+        int height, charset, red, green, blue;
+    };
+    for (const Case c :
+         {Case{"[Font]\nSize=1610612736\n", 8, 1, 255, 255, 255},
+          Case{"[Font]\nSize=-2147483648\nHeight=2147483647\n", 16384, 1, 255, 255, 255},
+          Case{"[Font]\nHeight=-2147483648\nCharset=300\n", -16384, 255, 255, 255, 255},
+          Case{"[Font]\nCharset=-5\n[Set]\nRed=2147483647\nGreen=-2147483648\nBlue=-300\n", 8, 0,
+               255, -255, -255},
+          Case{"[Set]\nRed=0x7FFFFFFF\nGreen=-1\nBlue=17\n", 8, 1, 255, -1, 17}}) {
+        WriteFile(c.file);
+        Picture picture(4, 4);
+        Canvas& canvas = picture.GetCanvas();
+        ReadStyleDefaults(canvas);
+        EXPECT_EQ(canvas.Font.Height, c.height) << c.file;
+        EXPECT_EQ(canvas.Font.Charset, c.charset) << c.file;
+        EXPECT_LE(std::abs(canvas.Font.Size()), 2 * MaxFontHeight) << c.file;
+        const TTintOffsets tint = ReadTintOffsets();
+        EXPECT_EQ(tint.Red, c.red) << c.file;
+        EXPECT_EQ(tint.Green, c.green) << c.file;
+        EXPECT_EQ(tint.Blue, c.blue) << c.file;
+    }
+}
+
+TEST_F(Settings, SpacesAroundKeysAndValuesAreNotPartOfThem) {
+    WriteFile("[Font]\n  Name =  Noto Sans \t\n[Set]\nRuler = 3:1\r\n Pen\t= 4 \n");
+    const TIniFile ini(SettingsFileName());
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Font"), QStringLiteral("Name"), QString()),
+              QStringLiteral("Noto Sans"));
+    EXPECT_EQ(ReadScaleRatio(), QStringLiteral("3:1"));
+    Picture picture(4, 4);
+    Canvas& canvas = picture.GetCanvas();
+    ReadStyleDefaults(canvas);
+    EXPECT_EQ(canvas.Font.Name, QStringLiteral("Noto Sans"));
+    EXPECT_EQ(canvas.Pen.Width, 4);
+}
+
 // A full disk, for a settings file that Qt buffers whole and for a long one.
 TEST_F(Settings, WriteThatFailsPartWayKeepsTheFile) {
     for (const int comments : {600, 3000}) {

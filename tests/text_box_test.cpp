@@ -145,7 +145,8 @@ TEST_F(TextBoxFixture, ZoomScalesTheFontAndTheBox) {
     TText& box = Box({10, 10}, {10 + 4 * LetterWidth(16), 80}, QStringLiteral("一二三四"));
     document.SetZoom(2.0);
     const int h = LineHeight(32);
-    ASSERT_EQ(LetterWidth(32), 2 * LetterWidth(16)) << "the capacity stays four bytes";
+    // Hinting rounds each size's widths on its own ("a" is 10 pixels at 16, 19 at 32).
+    ASSERT_EQ(2 * 4 * LetterWidth(16) / LetterWidth(32), 4) << "the capacity stays four bytes";
     Picture picture(300, 200);
     box.DrawOn(picture);
     EXPECT_EQ(picture.Image(), Written(box, {300, 200}, 32, {{{20, 20}, "一二"}, {{20, 20 + h}, "三四"}}).Image());

@@ -60,6 +60,61 @@ int RayAngle(const QRectF& box, int x, int y) {
     return static_cast<int>(std::lround(std::atan2(dy, dx) * 180.0 / M_PI * 16.0));
 }
 
+// 128 bits: a product of two 32-bit spans times two passes 64 bits.
+using Wide = __int128;
+
+Wide FloorDiv(Wide a, Wide b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// The pixels of a one-pixel line from one point toward another: the start
+// pixel and every pixel up to, but not including, the end pixel, one for each
+// step along the longer axis. Qt's own thin lines leave out whichever end lies
+// further left or up, so going left or up they lost their start pixel. Only
+// the steps whose longer-axis coordinate lies inside the bounds are listed.
+void AddLinePixels(QPoint from, QPoint to, const QRect& bounds, QPolygon& pixels) {
+    const qint64 dx = qint64(to.x()) - from.x();
+    const qint64 dy = qint64(to.y()) - from.y();
+    const qint64 steps = std::max(std::llabs(dx), std::llabs(dy));
+    if (steps == 0)
+        return;
+    // The exact position rounded half up: the same pixels in both directions.
+    const auto at = [&](int start, qint64 delta, qint64 i) {
+        return start + static_cast<int>(FloorDiv(Wide(2) * delta * i + steps, Wide(2) * steps));
+    };
+    // Along the longer axis each step moves exactly one pixel.
+    const bool alongX = std::llabs(dx) >= std::llabs(dy);
+    const qint64 start = alongX ? from.x() : from.y();
+    const qint64 low = alongX ? bounds.left() : bounds.top();
+    const qint64 high = alongX ? bounds.right() : bounds.bottom();
+    const bool forward = (alongX ? dx : dy) > 0;
+    const qint64 first = std::max<qint64>(0, forward ? low - start : start - high);
+    const qint64 last = std::min<qint64>(steps - 1, forward ? high - start : start - low);
+    for (qint64 i = first; i <= last; ++i)
+        pixels.append(QPoint(at(from.x(), dx, i), at(from.y(), dy, i)));
+}
+
+// Keeps the pixels that the pen's dashes cover, counted along the line (the
+// pattern's lengths are pen widths, here one pixel each).
+QPolygon Dashed(const QPolygon& pixels, Qt::PenStyle style) {
+    if (style == Qt::SolidLine)
+        return pixels;
+    QPen pattern(style);
+    const QList<qreal> lengths = pattern.dashPattern();
+    QPolygon kept;
+    qsizetype part = 0;
+    int left = static_cast<int>(lengths.value(0, 1));
+    for (const QPoint& p : pixels) {
+        if (part % 2 == 0)
+            kept.append(p);
+        if (--left <= 0) {
+            part = (part + 1) % lengths.size();
+            left = std::max(1, static_cast<int>(lengths[part]));
+        }
+    }
+    return kept;
+}
+
 } // namespace
 
 Canvas::Canvas(Picture* target) : target_(target) {}
@@ -101,10 +156,20 @@ bool Canvas::Begin(QPainter& painter, bool withPen, bool withBrush) {
 }
 
 void Canvas::LineTo(int x, int y) {
-    QPainter painter;
-    if (Begin(painter, true, false) && QPoint(x, y) != PenPos)
-        painter.drawLine(PenPos, QPoint(x, y));
+    Polyline(QPolygon({PenPos, QPoint(x, y)}));
     PenPos = QPoint(x, y);
+}
+
+void Canvas::DrawThinPolyline(QPainter& painter, const QPolygon& points) {
+    QPolygon pixels;
+    for (qsizetype i = 1; i < points.size(); ++i)
+        AddLinePixels(points[i - 1], points[i], target_->Image().rect(), pixels);
+    QPen pen = painter.pen();
+    const QPolygon drawn = Dashed(pixels, pen.style());
+    pen.setStyle(Qt::SolidLine);
+    pen.setCapStyle(Qt::SquareCap);
+    painter.setPen(pen);
+    painter.drawPoints(drawn);
 }
 
 void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
@@ -215,7 +280,12 @@ void Canvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
 
 void Canvas::Polyline(const QPolygon& points) {
     QPainter painter;
-    if (points.size() >= 2 && Begin(painter, true, false))
+    if (points.size() < 2 || !Begin(painter, true, false) || painter.pen().style() == Qt::NoPen)
+        return;
+    // Each segment leaves out its end pixel, which the next one starts with.
+    if (Pen.Width <= 1)
+        DrawThinPolyline(painter, points);
+    else
         painter.drawPolyline(points);
 }
 

@@ -52,6 +52,8 @@ private:
     // Prepares a painter for the target with the pen and brush; false when the
     // pen mode draws nothing.
     bool Begin(QPainter& painter, bool withPen, bool withBrush);
+    // A one-pixel polyline, pixel by pixel, with the painter's pen and mode.
+    void DrawThinPolyline(QPainter& painter, const QPolygon& points);
     // Draws the rounded rectangle of the box (an ellipse with the whole box as
     // corner, a rectangle with none) with the pen and the brush. A pen wider
     // than one pixel, or a broken one, is left to Qt through drawWide.

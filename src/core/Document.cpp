@@ -41,6 +41,19 @@ std::optional<double> PositiveNumberOf(const QString& text) {
     return std::nullopt;
 }
 
+namespace {
+
+// A side of a ratio: a positive finite number. Zero, negative or overflowing
+// sides (a hand-edited "1:0") would make every length infinite or negative,
+// so they fail like a side that does not convert.
+double PositiveScalePart(const QString& text) {
+    if (const std::optional<double> value = PositiveNumberOf(text))
+        return *value;
+    throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+}
+
+} // namespace
+
 bool IsScaleRatio(const QString& text) {
     const qsizetype colon = text.indexOf(QLatin1Char(':'));
     return colon >= 0 && PositiveNumberOf(text.left(colon)) && PositiveNumberOf(text.mid(colon + 1));
@@ -157,6 +170,8 @@ bool TVectorGraph::Rezoom(double factor) {
         QImage stretched = StretchNearest(latest.Image(), static_cast<int>(width),
                                           static_cast<int>(height));
         ZoomedPicture->SetImage(std::move(stretched), pf24bit);
+        // A side cut to 0 leaves no pixels; the other side keeps its length.
+        ZoomedPicture->SetSize(static_cast<int>(width), static_cast<int>(height));
     } catch (const std::exception&) {
         return false;
     }
@@ -185,11 +200,12 @@ void TVectorGraph::ComposeOnto(const Picture& zoomed, Picture& target) {
     const QImage& source = zoomed.Image();
     // Reuse the last composite's memory when the size still fits: fresh pages of a
     // large picture cost more than the copy itself.
-    if (target.Image().size() != source.size() || target.PixelFormat() != pf24bit)
-        target.SetImage(QImage(source.size(), QImage::Format_BGR888), pf24bit);
+    if (target.Width() != zoomed.Width() || target.Height() != zoomed.Height() ||
+        target.Empty() != zoomed.Empty() || target.PixelFormat() != pf24bit) {
+        target.SetImage(NewImage(zoomed.Width(), zoomed.Height(), QImage::Format_BGR888), pf24bit);
+        target.SetSize(zoomed.Width(), zoomed.Height());
+    }
     if (!source.isNull()) {
-        if (target.Empty())
-            throw EOutOfResources();
         for (int y = 0; y < source.height(); ++y)
             TintRow(table, source.constScanLine(y), target.ScanLine(y), source.width());
     }
@@ -280,8 +296,8 @@ void TVectorGraph::SetScale(const QString& text) {
     const QString before = colon < 0 ? QString() : text.left(colon);
     const QString after = colon < 0 ? text : text.mid(colon + 1);
     // Both sides convert before either is kept: a failure leaves the old ratio.
-    const double numerator = TextToFloat(before);
-    const double denominator = TextToFloat(after);
+    const double numerator = PositiveScalePart(before);
+    const double denominator = PositiveScalePart(after);
     ScaleNumerator = numerator;
     ScaleDenominator = denominator;
     if (auto* display = dynamic_cast<IRatioDisplay*>(scaleBar_.get()))

@@ -53,8 +53,8 @@ void TGraphics::LoadFrom(TReader& reader) {
             throw EReadError(QStringLiteral("Invalid property value"));
         return value;
     };
-    Font.SetSize(reader.ReadInteger());
-    Font.Height = reader.ReadInteger();
+    Font.SetSize(inRange(reader.ReadInteger(), -MaxFontHeight, MaxFontHeight));
+    Font.Height = inRange(reader.ReadInteger(), -MaxFontHeight, MaxFontHeight);
     Font.Color = reader.ReadInteger();
     Font.Name = reader.ReadString();
     Font.Charset = inRange(reader.ReadInteger(), 0, 255);

@@ -88,7 +88,9 @@ bool SplitKeyLine(const QString& line, QString& key, QString& value) {
     if (equals <= 0 || line.trimmed().startsWith(QLatin1Char(';')))
         return false;
     key = line.left(equals).trimmed();
-    value = line.mid(equals + 1);
+    // "Name = Noto Sans" is what a hand edit looks like: spaces around the
+    // value are not part of it.
+    value = line.mid(equals + 1).trimmed();
     return true;
 }
 

@@ -1,6 +1,5 @@
 #include "core/NumberFormat.h"
 
-#include <QLocale>
 #include <cmath>
 
 QString FormatOneDecimal(double value) {
@@ -10,9 +9,6 @@ QString FormatOneDecimal(double value) {
     if (std::isfinite(tenths) && std::fma(value, 10.0, -tenths) == 0.0 &&
         std::fabs(tenths - std::trunc(tenths)) == 0.5)
         value = (std::trunc(tenths) + (tenths > 0 ? 1.0 : -1.0)) / 10.0;
-    QString text = QString::asprintf("%.1f", value);
-    const QString point = QLocale::system().decimalPoint();
-    if (point != QStringLiteral("."))
-        text.replace(QLatin1Char('.'), point);
-    return text;
+    // Always ".": a ratio such as "1.5:1" is read back with it, whatever the locale.
+    return QString::asprintf("%.1f", value);
 }

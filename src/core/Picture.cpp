@@ -125,9 +125,11 @@ Picture::Picture(int width, int height, TPixelFormat format) : format_(format) {
         image_.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     if (!image_.isNull())
         FillWhite(image_);
+    size_ = QSize(std::max(width, 0), std::max(height, 0));
 }
 
-Picture::Picture(const Picture& other) : image_(other.image_), format_(other.format_) {}
+Picture::Picture(const Picture& other)
+    : image_(other.image_), size_(other.size_), format_(other.format_) {}
 
 Picture& Picture::operator=(const Picture& other) {
     Assign(other);
@@ -140,11 +142,13 @@ void Picture::Assign(const Picture& other) {
     if (this == &other)
         return;
     image_ = other.image_;
+    size_ = other.size_;
     format_ = other.format_;
 }
 
 void Picture::SetImage(QImage image, TPixelFormat format) {
     image_ = std::move(image);
+    size_ = image_.size();
     format_ = format;
 }
 
@@ -184,6 +188,7 @@ void Picture::SetSize(int width, int height) {
     if (width == Width() && height == Height())
         return;
     QImage resized = NewImage(width, height, QtFormatOf(format_));
+    size_ = QSize(width, height);
     if (resized.isNull()) {
         image_ = QImage();
         return;
@@ -198,8 +203,8 @@ void Picture::SetSize(int width, int height) {
     if (!table.isEmpty())
         resized.setColorTable(table);
     FillWhite(resized);
-    const int keepW = std::min(width, Width());
-    const int keepH = std::min(height, Height());
+    const int keepW = std::min(width, image_.width());
+    const int keepH = std::min(height, image_.height());
     if (format_ == pf1bit) {
         for (int y = 0; y < keepH; ++y)
             for (int x = 0; x < keepW; ++x)

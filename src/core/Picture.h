@@ -19,8 +19,10 @@ public:
     Picture& operator=(const Picture& other);
     ~Picture();
 
-    int Width() const { return image_.width(); }
-    int Height() const { return image_.height(); }
+    // A picture may be 0 pixels on one side and longer on the other: it then
+    // has no pixels but keeps both lengths.
+    int Width() const { return size_.width(); }
+    int Height() const { return size_.height(); }
     bool Empty() const { return image_.isNull(); }
     TPixelFormat PixelFormat() const { return format_; }
 
@@ -51,6 +53,7 @@ private:
     QImage& MutableImage();
 
     QImage image_;
+    QSize size_{0, 0};
     TPixelFormat format_ = pf24bit;
     std::unique_ptr<Canvas> canvas_;
 };

@@ -24,11 +24,15 @@ void ReadStyleDefaults(Canvas& canvas) {
     const TIniFile ini(SettingsFileName());
     canvas.Pen.Width = ini.ReadInteger(kSet, QStringLiteral("Pen"), 1);
     canvas.Pen.Color = ini.ReadInteger(kSet, QStringLiteral("Color"), clBlack);
-    canvas.Font.SetSize(ini.ReadInteger(kFont, QStringLiteral("Size"), 8));
-    canvas.Font.Height = ini.ReadInteger(kFont, QStringLiteral("Height"), 8);
+    // A hand-edited size beyond what a font can have would overflow the size
+    // arithmetic: sizes and heights are held to the font limit.
+    canvas.Font.SetSize(std::clamp(ini.ReadInteger(kFont, QStringLiteral("Size"), 8),
+                                   -MaxFontHeight, MaxFontHeight));
+    canvas.Font.Height = std::clamp(ini.ReadInteger(kFont, QStringLiteral("Height"), 8),
+                                    -MaxFontHeight, MaxFontHeight);
     canvas.Font.Color = ini.ReadInteger(kFont, QStringLiteral("Color"), clBlack);
     canvas.Font.Name = ini.ReadString(kFont, QStringLiteral("Name"), QStringLiteral("宋体"));
-    canvas.Font.Charset = ini.ReadInteger(kFont, QStringLiteral("Charset"), 1);
+    canvas.Font.Charset = std::clamp(ini.ReadInteger(kFont, QStringLiteral("Charset"), 1), 0, 255);
     canvas.Font.Pitch = TFontPitch(std::clamp(ini.ReadInteger(kFont, QStringLiteral("Pitch"), 1), 0, 2));
     for (const StyleKey& entry : kStyleKeys)
         if (ini.ReadBool(kFont, QLatin1String(entry.key), false))
@@ -41,9 +45,11 @@ QString ReadScaleRatio() {
 
 TTintOffsets ReadTintOffsets() {
     const TIniFile ini(SettingsFileName());
-    return {ini.ReadInteger(kSet, QStringLiteral("Red"), 255),
-            ini.ReadInteger(kSet, QStringLiteral("Green"), 255),
-            ini.ReadInteger(kSet, QStringLiteral("Blue"), 255)};
+    // The tint adds an offset to each byte: beyond ±255 it only overflows.
+    auto offset = [&](const char* key) {
+        return std::clamp(ini.ReadInteger(kSet, QLatin1String(key), 255), -255, 255);
+    };
+    return {offset("Red"), offset("Green"), offset("Blue")};
 }
 
 std::vector<TCalibration> ReadCalibrations() {

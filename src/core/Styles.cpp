@@ -37,6 +37,8 @@ QFont TFont::ToQFont() const {
     if (Pitch == fpFixed)
         font.setFixedPitch(true);
     font.setStyleStrategy(QFont::NoAntialias);
+    // Without smoothing, only hinting keeps small letters apart.
+    font.setHintingPreference(QFont::PreferFullHinting);
     return font;
 }
 

@@ -43,6 +43,10 @@ private:
     TBrushStyle style_ = bsSolid;
 };
 
+// The largest font size and height, in points or pixels either way: far
+// beyond any text on a picture, and within the size arithmetic's range.
+constexpr int MaxFontHeight = 16384;
+
 // A font described as the platform describes it. Height in pixels is the
 // stored measure: positive is the cell height, negative the character height.
 // Size in points is derived from it at the screen's pixels per inch.

@@ -50,7 +50,7 @@ struct Channel {
     quint32 max;
 };
 
-DibHeader ReadDibHeader(const uchar* p, qsizetype available) {
+DibHeader ReadDibHeader(const uchar* p, qsizetype available, qint64 maxPixels = MaxPicturePixels) {
     if (available < 12)
         FailTruncated();
     DibHeader h;
@@ -87,7 +87,7 @@ DibHeader ReadDibHeader(const uchar* p, qsizetype available) {
     if (!supported)
         FailPicture(
             QStringLiteral("不支持的 BMP 格式（每像素 %1 位，压缩方式 %2）").arg(bpp).arg(c));
-    CheckPictureSize(h.width, h.height);
+    CheckPictureSize(h.width, h.height, maxPixels);
 
     qsizetype at = size;
     if (c == BiBitFields || c == BiAlphaBitFields) {
@@ -286,13 +286,13 @@ DecodedBitmap DecodePixels(const DibHeader& h, const uchar* bits, qsizetype bits
 } // namespace
 
 DecodedBitmap DecodeDib(const uchar* header, qsizetype headerBytes, const uchar* bits,
-                        qsizetype bitsBytes) {
-    const DibHeader h = ReadDibHeader(header, headerBytes);
+                        qsizetype bitsBytes, qint64 maxPixels) {
+    const DibHeader h = ReadDibHeader(header, headerBytes, maxPixels);
     return DecodePixels(h, bits, bitsBytes);
 }
 
-DecodedBitmap DecodePackedDib(const uchar* dib, qsizetype bytes) {
-    const DibHeader h = ReadDibHeader(dib, bytes);
+DecodedBitmap DecodePackedDib(const uchar* dib, qsizetype bytes, qint64 maxPixels) {
+    const DibHeader h = ReadDibHeader(dib, bytes, maxPixels);
     return DecodePixels(h, dib + h.end, bytes - h.end);
 }
 

@@ -19,8 +19,9 @@ struct DecodedBitmap {
 DecodedBitmap DecodeBmpFile(const QByteArray& bytes);
 
 // A device-independent bitmap as metafiles hold it: the info header with its
-// masks and palette, and the pixel bits, each with the bytes available.
+// masks and palette, and the pixel bits, each with the bytes available. A
+// bitmap of more than maxPixels pixels is refused with the size error.
 DecodedBitmap DecodeDib(const uchar* header, qsizetype headerBytes, const uchar* bits,
-                        qsizetype bitsBytes);
+                        qsizetype bitsBytes, qint64 maxPixels);
 // A packed one: the bits follow the header, masks and palette.
-DecodedBitmap DecodePackedDib(const uchar* dib, qsizetype bytes);
+DecodedBitmap DecodePackedDib(const uchar* dib, qsizetype bytes, qint64 maxPixels);

@@ -139,14 +139,16 @@ std::vector<QRectF> RegionRects(const MetafileRecord& r, qsizetype at, qsizetype
 }
 
 // A bitmap held in the record: its header and bits at the given offsets.
-QImage RecordBitmap(const MetafileRecord& r, qsizetype bmiAt, qsizetype bitsAt) {
+QImage RecordBitmap(const MetafileRecord& r, qsizetype bmiAt, qsizetype bitsAt,
+                    BitmapBudget& budget) {
     const quint32 offBmi = r.U32(bmiAt);
     const quint32 cbBmi = r.U32(bmiAt + 4);
     const quint32 offBits = r.U32(bitsAt);
     const quint32 cbBits = r.U32(bitsAt + 4);
     if (cbBmi == 0)
         return QImage();
-    return DecodeDib(r.Data(offBmi, cbBmi), cbBmi, r.Data(offBits, cbBits), cbBits).image;
+    return budget.Take(
+        DecodeDib(r.Data(offBmi, cbBmi), cbBmi, r.Data(offBits, cbBits), cbBits, budget.pixels));
 }
 
 GdiObject FontOf(const MetafileRecord& r) {
@@ -176,7 +178,7 @@ void PlayText(const MetafileRecord& r, GdiPlayer& player, bool wide) {
     player.TextOut(PointL(r, 36), text, options, RectL(r, 56));
 }
 
-void PlayRecord(quint32 type, const MetafileRecord& r, GdiPlayer& player) {
+void PlayRecord(quint32 type, const MetafileRecord& r, GdiPlayer& player, BitmapBudget& budget) {
     switch (type) {
     case EmrPolyBezier:
         player.PolyBezier(PolyPoints(r, false));
@@ -298,7 +300,7 @@ void PlayRecord(quint32 type, const MetafileRecord& r, GdiPlayer& player) {
     case EmrCreateMonoBrush:
     case EmrCreateDibPatternBrushPt: {
         GdiObject brush = MakeBrush(0, Qt::gray, 0);
-        const QImage pattern = RecordBitmap(r, 16, 24);
+        const QImage pattern = RecordBitmap(r, 16, 24, budget);
         if (!pattern.isNull())
             brush.brush = QBrush(pattern.convertToFormat(QImage::Format_RGB32));
         player.SetObject(r.U32(8), brush);
@@ -365,7 +367,7 @@ void PlayRecord(quint32 type, const MetafileRecord& r, GdiPlayer& player) {
     case EmrBitBlt:
     case EmrStretchBlt: {
         const QRectF dest(r.I32(24), r.I32(28), r.I32(32), r.I32(36));
-        const QImage bitmap = RecordBitmap(r, 84, 92);
+        const QImage bitmap = RecordBitmap(r, 84, 92, budget);
         if (bitmap.isNull()) {
             player.PatBlt(dest, r.U32(40));
         } else {
@@ -375,7 +377,7 @@ void PlayRecord(quint32 type, const MetafileRecord& r, GdiPlayer& player) {
         break;
     }
     case EmrStretchDiBits: {
-        const QImage bitmap = RecordBitmap(r, 48, 56);
+        const QImage bitmap = RecordBitmap(r, 48, 56, budget);
         player.DrawBitmap(QRectF(r.I32(24), r.I32(28), r.I32(72), r.I32(76)), bitmap,
                           QRectF(r.I32(32), r.I32(36), r.I32(40), r.I32(44)), r.U32(68));
         break;
@@ -424,7 +426,8 @@ EmfFrame ReadFrame(const MetafileRecord& file) {
     const double ppi = Screen::PixelsPerInch();
     const double width = std::round(frame.width() * ppi / 2540);
     const double height = std::round(frame.height() * ppi / 2540);
-    CheckPictureSize(static_cast<qint64>(width), static_cast<qint64>(height));
+    CheckPictureSize(static_cast<qint64>(width), static_cast<qint64>(height),
+                     MetafilePixelLimit(file.Size()));
 
     const QRectF frameOnDevice(frame.left() / 100 * pixelsPerMmX, frame.top() / 100 * pixelsPerMmY,
                                frame.width() / 100 * pixelsPerMmX,
@@ -452,6 +455,7 @@ void PlayEnhancedMetafile(const QByteArray& bytes, QImage& canvas) {
     const EmfFrame frame = ReadFrame(file);
     GdiPlayer player(canvas);
     player.SetDeviceTransform(frame.onOutput, frame.pixelsPerMm);
+    BitmapBudget budget(bytes.size());
 
     qsizetype at = 0;
     while (true) {
@@ -465,7 +469,7 @@ void PlayEnhancedMetafile(const QByteArray& bytes, QImage& canvas) {
             FailPicture(QStringLiteral("文件不完整"));
         if (type == EmrEof)
             break;
-        PlayRecord(type, MetafileRecord(file.Data(at, size), size), player);
+        PlayRecord(type, MetafileRecord(file.Data(at, size), size), player, budget);
         at += size;
     }
 }

@@ -592,12 +592,20 @@ void GdiPlayer::SetClip(const QRegion& region, int mode) {
     }
 }
 
+QRect GdiPlayer::OnCanvas(const QRectF& rect) const {
+    const QRectF r = rect.normalized();
+    if (!std::isfinite(r.left()) || !std::isfinite(r.top()) || !std::isfinite(r.right()) ||
+        !std::isfinite(r.bottom()))
+        return QRect();
+    return r.intersected(QRectF(CanvasBounds())).toAlignedRect();
+}
+
 void GdiPlayer::IntersectClipRect(const QRectF& rect) {
-    SetClip(QRegion(Transform().mapRect(rect.normalized()).toAlignedRect()), 1);
+    SetClip(QRegion(OnCanvas(Transform().mapRect(rect))), 1);
 }
 
 void GdiPlayer::ExcludeClipRect(const QRectF& rect) {
-    SetClip(QRegion(Transform().mapRect(rect.normalized()).toAlignedRect()), 4);
+    SetClip(QRegion(OnCanvas(Transform().mapRect(rect))), 4);
 }
 
 void GdiPlayer::SelectClipRegion(const std::vector<QRectF>& deviceRects, int mode) {
@@ -607,7 +615,7 @@ void GdiPlayer::SelectClipRegion(const std::vector<QRectF>& deviceRects, int mod
     }
     QRegion region;
     for (const QRectF& rect : deviceRects)
-        region += device_.mapRect(rect.normalized()).toAlignedRect();
+        region += OnCanvas(device_.mapRect(rect));
     SetClip(region, mode);
 }
 
@@ -648,6 +656,15 @@ void GdiPlayer::SelectClipPath(int mode) {
     inPath_ = false;
     QPainterPath path = Transform().map(path_);
     path.setFillRule(state_.winding ? Qt::WindingFill : Qt::OddEvenFill);
+    // Cut to the canvas first: Qt makes an empty region (and leaks memory)
+    // from a polygon taller than about 100,000 pixels.
+    QPainterPath canvas;
+    canvas.addRect(QRectF(CanvasBounds()));
+    const QRectF extent = path.boundingRect();
+    if (std::isfinite(extent.width()) && std::isfinite(extent.height()))
+        path = path.intersected(canvas);
+    else
+        path = QPainterPath();
     SetClip(QRegion(path.toFillPolygon().toPolygon(), path.fillRule()), mode);
     path_ = QPainterPath();
 }

@@ -145,6 +145,10 @@ private:
     void Draw(const QPainterPath& path, bool fill, bool stroke);
     void SetClip(const QRegion& region, int mode);
     QRegion Full() const { return QRegion(canvas_.rect()); }
+    // The canvas with a pixel to spare on each side: clipping beyond it changes nothing.
+    QRect CanvasBounds() const { return canvas_.rect().adjusted(-1, -1, 1, 1); }
+    // An output rectangle cut to CanvasBounds; empty when it is not finite.
+    QRect OnCanvas(const QRectF& rect) const;
     QPainterPath ArcPath(ArcKind kind, const QRectF& box, QPointF start, QPointF end) const;
 
     QImage& canvas_;

@@ -62,6 +62,8 @@ void LoadIcon(const QString& fileName, Picture& target) {
 }
 
 void Decode(const QString& fileName, const QString& key, Picture& target) {
+    // Also for the keys whose damage is ignored or that read nothing.
+    CheckRegularFile(fileName);
     if (key == QLatin1String("BMP"))
         LoadBmp(fileName, target);
     else if (key == QLatin1String("GIF"))

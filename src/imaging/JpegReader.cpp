@@ -9,9 +9,16 @@
 
 namespace {
 
+// Every scan of a progressive file passes over the whole picture, and libjpeg
+// only warns about scans that repeat: a small file with thousands of them
+// decodes for minutes. Encoders write about ten; more than this is refused.
+constexpr int MaxScans = 100;
+
 struct JpegSession {
     JpegErrorManager errors;
+    jpeg_progress_mgr progress;
     bool truncated = false;
+    bool tooManyScans = false;
     bool tooLarge = false;
     bool outOfMemory = false;
     qint64 width = 0;
@@ -19,11 +26,26 @@ struct JpegSession {
     int orientation = 1;
 };
 
-// libjpeg reads past a file's end as an end marker and only warns; a cut-off
-// file is an error here.
+// libjpeg only warns when the picture's data ends early, at the file's end or
+// at a marker, and draws the rest grey: that file is incomplete here. Decoding
+// stops at once, as a few bytes claiming a huge picture would otherwise be
+// decoded whole from nothing. Other warnings (stray bytes between markers and
+// the like, common in photographs that show fine) are let pass.
 void NoteWarning(j_common_ptr info, int level) {
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
-        static_cast<JpegSession*>(info->client_data)->truncated = true;
+    const int code = info->err->msg_code;
+    if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) {
+        auto* session = static_cast<JpegSession*>(info->client_data);
+        session->truncated = true;
+        std::longjmp(session->errors.jump, 1);
+    }
+}
+
+void LimitScans(j_common_ptr info) {
+    auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+    if (decompress->input_scan_number > MaxScans) {
+        static_cast<JpegSession*>(info->client_data)->tooManyScans = true;
+        std::longjmp(static_cast<JpegSession*>(info->client_data)->errors.jump, 1);
+    }
 }
 
 void CmykRowToBgr(const JSAMPLE* in, uchar* out, JDIMENSION width, bool inverted) {
@@ -52,6 +74,8 @@ bool Decompress(const QByteArray& bytes, JpegSession& session, QImage& image) {
     }
     jpeg_create_decompress(&info);
     info.client_data = &session;
+    session.progress.progress_monitor = LimitScans;
+    info.progress = &session.progress;
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()),
                  static_cast<unsigned long>(bytes.size()));
     jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
@@ -105,15 +129,16 @@ bool Decompress(const QByteArray& bytes, JpegSession& session, QImage& image) {
 QImage DecodeJpegFile(const QByteArray& bytes) {
     JpegSession session;
     QImage image;
-    if (!Decompress(bytes, session, image))
+    if (!Decompress(bytes, session, image)) {
+        if (session.tooManyScans)
+            FailPicture(QStringLiteral("JPEG 文件的扫描次数过多（超过 %1 次）").arg(MaxScans));
         FailPicture(session.truncated ? QStringLiteral("文件不完整")
                                       : QStringLiteral("JPEG 解码失败：%1")
                                             .arg(QString::fromLocal8Bit(session.errors.message)));
+    }
     if (session.tooLarge)
         CheckPictureSize(session.width, session.height);
     if (session.outOfMemory)
         throw EOutOfResources();
-    if (session.truncated)
-        FailPicture(QStringLiteral("文件不完整"));
     return Upright(image, session.orientation);
 }

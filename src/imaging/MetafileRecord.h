@@ -1,12 +1,38 @@
 #pragma once
 
+#include "imaging/BmpReader.h"
 #include "imaging/PictureFile.h"
 
 #include <QPointF>
 #include <QRectF>
 #include <QtGlobal>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+
+// A few bytes of metafile can claim a frame or an embedded (run-length coded)
+// bitmap of hundreds of millions of pixels. What a metafile may cost is
+// therefore in proportion to its size: its frame may hold 16 million pixels
+// (any sheet of paper at screen resolution) plus 64 for each byte of the file,
+// within the general picture limit, and so may all its embedded bitmaps
+// together.
+constexpr qint64 MetafileBasePixels = 16'000'000;
+constexpr qint64 MetafilePixelsPerByte = 64;
+
+inline qint64 MetafilePixelLimit(qsizetype fileBytes) {
+    return std::min(MaxPicturePixels, MetafileBasePixels + MetafilePixelsPerByte * fileBytes);
+}
+
+// The pixels that a metafile's embedded bitmaps may still take.
+struct BitmapBudget {
+    explicit BitmapBudget(qsizetype fileBytes) : pixels(MetafilePixelLimit(fileBytes)) {}
+    // The decoded bitmap, its pixels taken from the budget.
+    QImage Take(const DecodedBitmap& bitmap) {
+        pixels -= qint64(bitmap.image.width()) * bitmap.image.height();
+        return bitmap.image;
+    }
+    qint64 pixels;
+};
 
 // Bounds-checked little-endian reads inside one metafile record; a field
 // beyond the record's end makes the file damaged.

@@ -13,22 +13,31 @@ void FailPicture(const QString& reason) {
     throw EInvalidGraphic(reason);
 }
 
-void CheckPictureSize(qint64 width, qint64 height) {
+void CheckPictureSize(qint64 width, qint64 height, qint64 maxPixels) {
     if (width <= 0 || height <= 0)
         FailPicture(QStringLiteral("图片尺寸无效（%1 × %2）").arg(width).arg(height));
-    if (width > MaxPictureSide || height > MaxPictureSide || width * height > MaxPicturePixels)
+    if (width > MaxPictureSide || height > MaxPictureSide || width * height > maxPixels)
         FailPicture(
             QStringLiteral("图片尺寸 %1 × %2 超出限制（每边最多 %3 像素，总共最多 %4 万像素）")
                 .arg(width)
                 .arg(height)
                 .arg(MaxPictureSide)
-                .arg(MaxPicturePixels / 10000));
+                .arg(maxPixels / 10000));
 }
 
-QByteArray ReadPictureFile(const QString& fileName) {
+void CheckRegularFile(const QString& fileName) {
     const QFileInfo info(fileName);
     if (info.isDir())
         throw EInOutError(QStringLiteral("这是一个文件夹"));
+    // Opening a named pipe or a device for reading can wait for ever (or act on
+    // the device): only regular files are opened.
+    if (info.exists() && !info.isFile())
+        throw EInOutError(QStringLiteral("不是普通文件"));
+}
+
+QByteArray ReadPictureFile(const QString& fileName) {
+    CheckRegularFile(fileName);
+    const QFileInfo info(fileName);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         if (file.error() == QFileDevice::OpenError && info.exists() && !info.isReadable())

@@ -17,8 +17,12 @@ constexpr qint64 MaxPictureFileBytes = 4 * MaxPicturePixels + 64 * 1024;
 
 // Throws EInvalidGraphic with the reason.
 [[noreturn]] void FailPicture(const QString& reason);
-// Throws EInvalidGraphic unless width and height lie within the limits.
-void CheckPictureSize(qint64 width, qint64 height);
-// The file's bytes. Throws EInOutError for a folder, a file that cannot be
-// read, an empty file or one beyond MaxPictureFileBytes.
+// Throws EInvalidGraphic unless width and height lie within the limits; a
+// decoder may allow fewer pixels than MaxPicturePixels.
+void CheckPictureSize(qint64 width, qint64 height, qint64 maxPixels = MaxPicturePixels);
+// Throws EInOutError for a folder and for anything else that is not a regular
+// file (a named pipe, a device): opening those may block or act on a device.
+void CheckRegularFile(const QString& fileName);
+// The file's bytes. Throws EInOutError for what CheckRegularFile refuses, a
+// file that cannot be read, an empty file or one beyond MaxPictureFileBytes.
 QByteArray ReadPictureFile(const QString& fileName);

@@ -95,9 +95,9 @@ std::vector<QPolygonF> PolyPolygonPoints(const Params& p) {
 }
 
 // A packed device-independent bitmap filling the rest of the record.
-QImage RecordBitmap(const MetafileRecord& r, qsizetype at) {
+QImage RecordBitmap(const MetafileRecord& r, qsizetype at, BitmapBudget& budget) {
     const qsizetype bytes = r.Size() - at;
-    return DecodePackedDib(r.Data(at, bytes), bytes).image;
+    return budget.Take(DecodePackedDib(r.Data(at, bytes), bytes, budget.pixels));
 }
 
 GdiObject FontOf(const Params& p) {
@@ -132,7 +132,7 @@ void PlayExtText(const Params& p, GdiPlayer& player) {
     player.TextOut(p.PointYX(0), player.DecodeText(bytes), options, rect);
 }
 
-void PlayRecord(quint16 function, const Params& p, GdiPlayer& player) {
+void PlayRecord(quint16 function, const Params& p, GdiPlayer& player, BitmapBudget& budget) {
     switch (function) {
     case MetaSaveDc:
         player.SaveDC();
@@ -236,7 +236,7 @@ void PlayRecord(quint16 function, const Params& p, GdiPlayer& player) {
         break;
     case MetaDibCreatePatternBrush: {
         GdiObject brush = MakeBrush(0, Qt::gray, 0);
-        const QImage pattern = RecordBitmap(p.r, 10);
+        const QImage pattern = RecordBitmap(p.r, 10, budget);
         if (!pattern.isNull())
             brush.brush = QBrush(pattern.convertToFormat(QImage::Format_RGB32));
         player.AddObject(brush);
@@ -261,7 +261,8 @@ void PlayRecord(quint16 function, const Params& p, GdiPlayer& player) {
         break;
     case MetaDibBitBlt: {
         const QRectF dest(p[7], p[6], p[5], p[4]);
-        const QImage bitmap = p.r.Size() > 6 + 2 * 8 ? RecordBitmap(p.r, 6 + 2 * 8) : QImage();
+        const QImage bitmap =
+            p.r.Size() > 6 + 2 * 8 ? RecordBitmap(p.r, 6 + 2 * 8, budget) : QImage();
         if (bitmap.isNull())
             player.PatBlt(dest, p.U32(0));
         else
@@ -270,7 +271,8 @@ void PlayRecord(quint16 function, const Params& p, GdiPlayer& player) {
     }
     case MetaDibStretchBlt: {
         const QRectF dest(p[9], p[8], p[7], p[6]);
-        const QImage bitmap = p.r.Size() > 6 + 2 * 10 ? RecordBitmap(p.r, 6 + 2 * 10) : QImage();
+        const QImage bitmap =
+            p.r.Size() > 6 + 2 * 10 ? RecordBitmap(p.r, 6 + 2 * 10, budget) : QImage();
         if (bitmap.isNull())
             player.PatBlt(dest, p.U32(0));
         else
@@ -278,7 +280,7 @@ void PlayRecord(quint16 function, const Params& p, GdiPlayer& player) {
         break;
     }
     case MetaStretchDib:
-        player.DrawBitmap(QRectF(p[10], p[9], p[8], p[7]), RecordBitmap(p.r, 6 + 2 * 11),
+        player.DrawBitmap(QRectF(p[10], p[9], p[8], p[7]), RecordBitmap(p.r, 6 + 2 * 11, budget),
                           QRectF(p[6], p[5], p[4], p[3]), p.U32(0));
         break;
     default:
@@ -337,7 +339,8 @@ WmfPlacement ReadPlacement(const MetafileRecord& file) {
         width = std::abs(result.box.width());
         height = std::abs(result.box.height());
     }
-    CheckPictureSize(static_cast<qint64>(width), static_cast<qint64>(height));
+    CheckPictureSize(static_cast<qint64>(width), static_cast<qint64>(height),
+                     MetafilePixelLimit(file.Size()));
     result.size = QSize(static_cast<int>(width), static_cast<int>(height));
     return result;
 }
@@ -361,6 +364,7 @@ void PlayWindowsMetafile(const QByteArray& bytes, QImage& canvas) {
     player.SetWindowOrg(placement.box.topLeft());
     player.SetWindowExt(placement.box.size());
     player.SetViewportExt(QSizeF(placement.size));
+    BitmapBudget budget(bytes.size());
 
     qsizetype at = placement.recordsAt;
     while (true) {
@@ -375,7 +379,7 @@ void PlayWindowsMetafile(const QByteArray& bytes, QImage& canvas) {
         if (!file.Has(at, size))
             FailPicture(QStringLiteral("文件不完整"));
         const MetafileRecord record(file.Data(at, size), size);
-        PlayRecord(function, Params{record}, player);
+        PlayRecord(function, Params{record}, player, budget);
         at += size;
     }
 }

@@ -42,8 +42,14 @@ void ShowError(const QString& message) {
 }
 
 void InstallFontSubstitutes() {
-    QFont::insertSubstitutions(QStringLiteral("宋体"),
-                               {QStringLiteral("AR PL UMing CN"), QStringLiteral("WenQuanYi Zen Hei")});
+    // The Song face's Latin letters smear at the stored 8 pixels ("cm" becomes
+    // a block three pixels high): Latin comes from a face hinted for small
+    // sizes, Chinese from the Song face behind it. A fixed-pitch Latin face
+    // keeps every ASCII character as wide as "a", which the text box's
+    // wrapping counts in, and a Chinese character within two of them.
+    QFont::insertSubstitutions(QStringLiteral("宋体"), {QStringLiteral("DejaVu Sans Mono"),
+                                                        QStringLiteral("AR PL UMing CN"),
+                                                        QStringLiteral("WenQuanYi Zen Hei")});
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("AR PL UMing CN")});
 }

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang into build-fuzz/ (set FUZZ_BUILD_DIR to use
+# another folder) and runs each for the given seconds (default 30), seeded from
+# tests/fixtures. Further arguments go to CMake. A crash, a hang of more than
+# 10 seconds or a sanitizer report fails the run; the input that did it is kept
+# in the build folder's fuzz-artifacts/.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+seconds="${1:-30}"
+shift || true
+# Absolute: the targets work in a folder of their own, so relative paths to the
+# corpus or to an input to reproduce would not be found.
+build="$(realpath -m "${FUZZ_BUILD_DIR:-$root/build-fuzz}")"
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTORVANE_FUZZ=ON "$@" >/dev/null
+
+declare -A seeds=(
+  [bmp]="bmp*" [jpeg]="jpeg*" [gif_ico]="gif* ico*" [wmf]="wmf*" [emf]="emf*" [settings]="settings*")
+targets=(bmp jpeg gif_ico wmf emf settings)
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
+
+mkdir -p "$build/fuzz-artifacts"
+export LSAN_OPTIONS="suppressions=$root/tests/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+for target in "${targets[@]}"; do
+  corpus="$build/fuzz-corpus/$target"
+  mkdir -p "$corpus"
+  (cd "$root/tests/fixtures" && cp ${seeds[$target]} "$corpus/")
+  echo "fuzz_$target: $seconds s"
+  "$build/tests/fuzz/fuzz_$target" "$corpus" -max_total_time="$seconds" -timeout=10 \
+    -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$build/fuzz-artifacts/$target-" \
+    2>"$build/fuzz-artifacts/$target.log" || {
+    tail -n 60 "$build/fuzz-artifacts/$target.log"
+    exit 1
+  }
+  grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb' "$build/fuzz-artifacts/$target.log"
+done
