@@ -115,3 +115,24 @@ bool TReader::EndOfList() {
     stream_.device()->peek(reinterpret_cast<char*>(&tag), 1);
     return tag == quint8(TValueType::ListEnd);
 }
+
+void WritePointList(TWriter& writer, const QPolygon& points) {
+    writer.WriteListBegin();
+    for (const QPoint& point : points) {
+        writer.WriteInteger(point.x());
+        writer.WriteInteger(point.y());
+    }
+    writer.WriteListEnd();
+}
+
+QPolygon ReadPointList(TReader& reader) {
+    QPolygon points;
+    reader.ReadListBegin();
+    while (!reader.EndOfList()) {
+        const int x = reader.ReadInteger();
+        const int y = reader.ReadInteger();
+        points << QPoint(x, y);
+    }
+    reader.ReadListEnd();
+    return points;
+}

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDataStream>
+#include <QPolygon>
 #include <QString>
 
 // Typed values of an object's persistence record. Each value is a one-byte
@@ -44,6 +45,10 @@ private:
 
     QDataStream stream_;
 };
+
+// The record of a multi-point object: one list of x, y integer pairs.
+void WritePointList(TWriter& writer, const QPolygon& points);
+QPolygon ReadPointList(TReader& reader);
 
 // Text in the Chinese 8-bit code page (GBK) and back.
 QByteArray ToCodePage(const QString& text);

@@ -2,6 +2,7 @@
 
 #include "core/Canvas.h"
 #include "core/Geometry.h"
+#include "core/Persistence.h"
 #include "core/Platform.h"
 
 namespace {
@@ -41,23 +42,11 @@ QPolygon TCurve::DisplayPoints() const {
     return points;
 }
 
-void TCurve::SaveTo(TWriter& writer) const {
-    writer.WriteListBegin();
-    for (const QPoint& point : DisplayPoints()) {
-        writer.WriteInteger(point.x());
-        writer.WriteInteger(point.y());
-    }
-    writer.WriteListEnd();
-}
+void TCurve::SaveTo(TWriter& writer) const { WritePointList(writer, DisplayPoints()); }
 
 void TCurve::LoadFrom(TReader& reader) {
-    reader.ReadListBegin();
-    while (!reader.EndOfList()) {
-        const int x = reader.ReadInteger();
-        const int y = reader.ReadInteger();
-        AddPoint(QPoint(x, y));
-    }
-    reader.ReadListEnd();
+    for (const QPoint& point : ReadPointList(reader))
+        AddPoint(point);
 }
 
 bool TCurve::HitTest(const QPoint& point) {

@@ -3,6 +3,7 @@
 #include "core/Canvas.h"
 #include "core/Document.h"
 #include "core/Geometry.h"
+#include "core/Persistence.h"
 #include "core/NumberFormat.h"
 
 #include <QPolygonF>
@@ -70,23 +71,11 @@ Region TPolygon::GetRegion() const {
     return Region::Polygon(DisplayPoints());
 }
 
-void TPolygon::SaveTo(TWriter& writer) const {
-    writer.WriteListBegin();
-    for (const QPoint& p : DisplayPoints()) {
-        writer.WriteInteger(p.x());
-        writer.WriteInteger(p.y());
-    }
-    writer.WriteListEnd();
-}
+void TPolygon::SaveTo(TWriter& writer) const { WritePointList(writer, DisplayPoints()); }
 
 void TPolygon::LoadFrom(TReader& reader) {
-    reader.ReadListBegin();
-    while (!reader.EndOfList()) {
-        const int x = reader.ReadInteger();
-        const int y = reader.ReadInteger();
-        AddPoint(QPoint(x, y));
-    }
-    reader.ReadListEnd();
+    for (const QPoint& point : ReadPointList(reader))
+        AddPoint(point);
 }
 
 void TPolygon::Paint(Picture& picture) {
