@@ -42,8 +42,9 @@ TEST(SafeFileWriter, WriteThatFailsPartWayLeavesTheTargetAsItWas) {
         for (const bool existing : {true, false}) {
             QTemporaryDir dir;
             const QString target = dir.filePath(QStringLiteral("photo.jpg"));
-            if (existing)
+            if (existing) {
                 ASSERT_TRUE(PutFile(target, "precious"));
+            }
             const QByteArray bytes = Noise(c.size);
             try {
                 FileSizeLimit full(4096);
@@ -57,8 +58,9 @@ TEST(SafeFileWriter, WriteThatFailsPartWayLeavesTheTargetAsItWas) {
                     << error.Message().toStdString();
             }
             EXPECT_EQ(QFile::exists(target), existing) << c.size;
-            if (existing)
+            if (existing) {
                 EXPECT_EQ(FileBytes(target), QByteArray("precious")) << c.size << " in " << c.chunk;
+            }
             EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), existing ? 1 : 0)
                 << "no temporary file is left";
         }
