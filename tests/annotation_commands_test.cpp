@@ -270,5 +270,5 @@ TEST_F(Annotations, ATruncatedOrGarbageFileLeavesTheWorkAsItWas) {
         EXPECT_TRUE(Surface()->Pixels().Image() == before);
         EXPECT_EQ(Title(), QStringLiteral("*picture.bmp - Torvane"));
     }
-    EXPECT_FALSE(question.opened) << "a file that cannot be read asks nothing";
+    EXPECT_TRUE(question.opened) << "asked before the file was read; 否 loses nothing when it fails";
 }

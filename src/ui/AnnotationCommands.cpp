@@ -78,7 +78,9 @@ void TFrmMain::ActOpenAnnotationsExecute() {
 }
 
 void TFrmMain::OpenAnnotationFile(const QString& fileName) {
-    if (!Document)
+    // Asked before the file is read, so that saving the current work to the
+    // same file opens what was just saved.
+    if (!Document || !MaySetWorkAside())
         return;
     const TAnnotations annotations = ReadAnnotationFile(fileName);
     const TPictureIdentity& recorded = annotations.Picture;
@@ -101,8 +103,6 @@ void TFrmMain::OpenAnnotationFile(const QString& fileName) {
     }
     if (recorded.Sha256 != OpenedPicture.Sha256 &&
         !Platform::AskChoice(TForeignAnnotations{recorded.FileName, OpenedPicture.FileName}))
-        return;
-    if (!MaySetWorkAside())
         return;
     restored->SetZoom(Document->Zoom);
     InstallDocument(std::move(restored));

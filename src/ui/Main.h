@@ -44,7 +44,8 @@ public:
     // Takes up the work kept in an annotation file on the open picture: the
     // history is rebuilt and replaces the current one. A file for a picture
     // of another size is refused; one for another picture of the same size is
-    // applied only when the user agrees. Any failure changes nothing.
+    // applied only when the user agrees. Unsaved changes are asked about
+    // first; any failure after that changes nothing.
     void OpenAnnotationFile(const QString& fileName);
     // Whether anything the annotation file keeps has changed since the last
     // 保存, 另存为 or 保存标注.
