@@ -191,6 +191,10 @@ TEST(AnnotationFile, RecordsThePictureAndPictureCoordinatesButNotTheRedoList) {
     EXPECT_EQ(history[0].toObject().value("start"), (QJsonArray{10.0 / 3, 2.5}));
 
     EXPECT_EQ(ParseAnnotations(BytesOf(file)).Picture, kPicture);
+    QJsonObject upper = file;
+    upper["picture"] = QJsonObject{{"name", "gem.jpg"}, {"width", 160}, {"height", 120},
+                                   {"sha256", QString::fromLatin1(kPicture.Sha256.toHex().toUpper())}};
+    EXPECT_EQ(ParseAnnotations(BytesOf(upper)).Picture, kPicture) << "hex digits in either case";
 }
 
 TEST(AnnotationFile, PictureIdentityHashesTheFileBytes) {

@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QRegularExpression>
 #include <climits>
 #include <unistd.h>
 
@@ -82,10 +83,12 @@ TAnnotations ParseAnnotations(const QByteArray& bytes) {
     if (fields.Integer(QStringLiteral("version"), 1, INT_MAX) > kVersion)
         Fail(QStringLiteral("文件由更新版本的程序保存，这个版本读不了"));
     const TRecordFields picture = fields.Object(QStringLiteral("picture"));
+    // Empty for a picture that was no file.
+    static const QRegularExpression hex(QStringLiteral("^([0-9a-fA-F]{64})?$"));
     const QString hash = picture.Text(QStringLiteral("sha256"), 64);
-    const QByteArray sha256 = QByteArray::fromHex(hash.toLatin1());
-    if (sha256.toHex() != hash.toLatin1() || (!hash.isEmpty() && sha256.size() != 32))
+    if (!hex.match(hash).hasMatch())
         Fail(QStringLiteral("%1不是 SHA-256 值").arg(FieldName(QStringLiteral("sha256"))));
+    const QByteArray sha256 = QByteArray::fromHex(hash.toLatin1());
     TAnnotations annotations;
     annotations.Picture = {picture.Text(QStringLiteral("name"), 4096),
                            picture.Integer(QStringLiteral("width"), 1, MaxPictureSide),
@@ -134,11 +137,12 @@ TAnnotations ReadAnnotationFile(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EInOutError(AnnotationReadError(fileName, file.errorString()));
-    if (file.size() > MaxAnnotationFileBytes)
-        throw EReadError(AnnotationReadError(fileName, QStringLiteral("文件太大")));
-    const QByteArray bytes = file.readAll();
+    // Read up to the limit only: a device or a pipe has no size to check first.
+    const QByteArray bytes = file.read(MaxAnnotationFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
         throw EInOutError(AnnotationReadError(fileName, file.errorString()));
+    if (bytes.size() > MaxAnnotationFileBytes)
+        throw EReadError(AnnotationReadError(fileName, QStringLiteral("文件太大")));
     try {
         return ParseAnnotations(bytes);
     } catch (const EReadError& error) {
