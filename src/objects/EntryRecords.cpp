@@ -113,23 +113,32 @@ std::vector<TPointX> PointsFrom(const TRecordFields& fields, const TGraphics& ow
     return points;
 }
 
+// The two corners of a line or a box.
+template <typename Shape> void WriteCorners(const Shape& shape, QJsonObject& record) {
+    record.insert("start", PointRecord(shape.StartX, shape.StartY));
+    record.insert("end", PointRecord(shape.EndX, shape.EndY));
+}
+
+template <typename Shape> void ReadCorners(const TRecordFields& fields, Shape& shape) {
+    const QPointF start = fields.Point(QStringLiteral("start"), kCoordinateLimit);
+    const QPointF end = fields.Point(QStringLiteral("end"), kCoordinateLimit);
+    shape.StartX = start.x();
+    shape.StartY = start.y();
+    shape.EndX = end.x();
+    shape.EndY = end.y();
+}
+
 // One reader and one writer per kind of entry.
 
 void WriteLine(const TLine& line, QJsonObject& record) {
     WriteStyles(line, record);
-    record.insert("start", PointRecord(line.StartX, line.StartY));
-    record.insert("end", PointRecord(line.EndX, line.EndY));
+    WriteCorners(line, record);
     record.insert("length", line.Length);
 }
 
 void ReadLine(const TRecordFields& fields, TLine& line) {
     ReadStyles(fields, line);
-    const QPointF start = fields.Point(QStringLiteral("start"), kCoordinateLimit);
-    const QPointF end = fields.Point(QStringLiteral("end"), kCoordinateLimit);
-    line.StartX = start.x();
-    line.StartY = start.y();
-    line.EndX = end.x();
-    line.EndY = end.y();
+    ReadCorners(fields, line);
     line.Length = fields.Number(QStringLiteral("length"), 0, 2 * kCoordinateLimit);
 }
 
@@ -176,19 +185,13 @@ void ReadTint(const TRecordFields& fields, TFengBi& shape) {
 void WriteRectangle(const TRectangle& shape, QJsonObject& record) {
     WriteStyles(shape, record);
     WriteTint(shape, record);
-    record.insert("start", PointRecord(shape.StartX, shape.StartY));
-    record.insert("end", PointRecord(shape.EndX, shape.EndY));
+    WriteCorners(shape, record);
 }
 
 void ReadRectangle(const TRecordFields& fields, TRectangle& shape) {
     ReadStyles(fields, shape);
     ReadTint(fields, shape);
-    const QPointF start = fields.Point(QStringLiteral("start"), kCoordinateLimit);
-    const QPointF end = fields.Point(QStringLiteral("end"), kCoordinateLimit);
-    shape.StartX = start.x();
-    shape.StartY = start.y();
-    shape.EndX = end.x();
-    shape.EndY = end.y();
+    ReadCorners(fields, shape);
 }
 
 void WriteText(const TText& box, QJsonObject& record) {
