@@ -284,7 +284,8 @@ void TFrmMain::PressSelected(TMouseButton button, TShiftState shift, const QPoin
         return;
     auto* box = dynamic_cast<TText*>(SelectedObject);
     if (box && (shift & ssDouble)) {
-        EditText(*Document, *box);
+        if (EditText(*Document, *box))
+            PaintBoxPaint();
         return;
     }
     // A press on an end or a corner pulls that point, also on the press that selects.
