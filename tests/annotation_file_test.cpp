@@ -3,6 +3,7 @@
 
 #include "core/Document.h"
 #include "core/Errors.h"
+#include "core/Reshape.h"
 #include "imaging/Filters.h"
 #include "imaging/Transforms.h"
 #include "objects/AnnotationFile.h"
@@ -14,6 +15,7 @@
 #include "objects/Rectangles.h"
 #include "objects/ScaleBar.h"
 #include "objects/TextBox.h"
+#include "objects/TextChange.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -170,6 +172,71 @@ TEST(AnnotationFile, EveryKindAndOperationComeBackToTheSamePixelsAtEveryZoom) {
     const auto* shape = dynamic_cast<const TRectangle*>(restored.document.History[8].get());
     ASSERT_TRUE(shape);
     EXPECT_TRUE(shape->TintMenu.Items[TFengBi::TintToggleItem].Checked) << "the menu shows the restored switch";
+}
+
+// Moves, reshapes and text corrections keep the object they change by its
+// place in the history: rebuilt, they show the same and undo the same.
+TEST(AnnotationFile, EditStepsComeBackAndUndoAsTheyDid) {
+    const Picture base = RandomPicture(160, 120, 11);
+    Work original(base);
+    auto& line = original.Make<TLine>();
+    Corners(line, 10.5, 20.25, 90.75, 20.25);
+    line.Length = 80.25;
+    auto& box = original.Make<TText>();
+    Corners(box, 5.5, 60.5, 115.5, 110.5);
+    box.Text = QStringLiteral("蓝宝石");
+    auto& polygon = original.Make<TPolygon>();
+    SetPoints(polygon.Points, polygon, {{10.5, 10.5}, {80.25, 15.75}, {60.125, 50.5}, {10.5, 10.5}});
+    auto& gone = original.Make<TRectangle>();
+    Corners(gone, 1, 1, 30, 30);
+    original.Add();
+    TVectorGraph& document = original.document;
+    TPlacement moved = line.GetPlacement();
+    moved.Points[1] += QPointF(10.0 / 3, 30.5);
+    moved.Measure = 95.125;
+    document.AddEntry(std::make_unique<TReshape>(&document, &line, line.GetPlacement(), moved));
+    TPlacement reshaped = polygon.GetPlacement();
+    reshaped.Points[2] = QPointF(100.5, 90.25);
+    document.AddEntry(std::make_unique<TReshape>(&document, &polygon, polygon.GetPlacement(), reshaped));
+    document.AddEntry(std::make_unique<TTextChange>(&document, &box, box.Text, QStringLiteral("红宝石 1.2 克拉")));
+    TPlacement shifted = gone.GetPlacement();
+    shifted.Points[0] += QPointF(5, 5);
+    document.AddEntry(std::make_unique<TReshape>(&document, &gone, gone.GetPlacement(), shifted));
+    gone.Selected = true;
+    document.DeleteSelected(); // the rectangle waits in the redo list, which the file does not keep
+    const QByteArray bytes = AnnotationFileBytes(kPicture, document);
+    const QJsonArray history = JsonOf(bytes).value("history").toArray();
+    EXPECT_EQ(history[3].toObject().value("target"), 0);
+    EXPECT_TRUE(history[6].toObject().value("target").isNull()) << "a step whose object is gone";
+
+    Work restored(base);
+    Restore(bytes, restored);
+    for (int undone = 0; undone <= 4; ++undone) {
+        SCOPED_TRACE(undone);
+        EXPECT_EQ(AnnotationState(restored.document), AnnotationState(document));
+        EXPECT_TRUE(restored.document.Compose().Image() == document.Compose().Image());
+        document.Undo();
+        restored.document.Undo();
+    }
+
+    // A step must name an earlier object it can change, with as many points.
+    QJsonObject file = JsonOf(bytes);
+    const auto withStep = [&](int index, const char* field, QJsonValue value) {
+        QJsonObject edited = file;
+        QJsonArray steps = edited.value("history").toArray();
+        QJsonObject step = steps[index].toObject();
+        step[field] = value;
+        steps[index] = step;
+        edited["history"] = steps;
+        return BytesOf(edited);
+    };
+    const QJsonObject onePoint{{"points", QJsonArray{QJsonArray{1, 1}}}, {"measure", 1}};
+    for (const QByteArray& bad : {withStep(3, "target", 3), withStep(3, "target", 9), withStep(3, "target", -1),
+                                  withStep(3, "target", "0"), withStep(5, "target", 0), withStep(3, "after", onePoint),
+                                  withStep(5, "after", " ")}) {
+        Work target(base);
+        EXPECT_THROW(Restore(bad, target), EReadError);
+    }
 }
 
 TEST(AnnotationFile, RecordsThePictureAndPictureCoordinatesButNotTheRedoList) {

@@ -2,6 +2,7 @@
 
 #include "core/Document.h"
 #include "core/Errors.h"
+#include "core/Reshape.h"
 #include "imaging/Filters.h"
 #include "imaging/PictureFile.h"
 #include "imaging/Transforms.h"
@@ -11,6 +12,7 @@
 #include "objects/Polygon.h"
 #include "objects/Rectangles.h"
 #include "objects/TextBox.h"
+#include "objects/TextChange.h"
 
 #include <QJsonArray>
 #include <climits>
@@ -219,6 +221,80 @@ void ReadPolygon(const TRecordFields& fields, TPolygon& shape) {
     shape.Points = PointsFrom(fields, shape, 4, kMaxPoints);
 }
 
+// An edit step names the object it changes by its index in the history, which
+// holds every earlier entry while the file is read; null for an object that
+// is gone (deleted, or in the redo list, which the file does not keep).
+QJsonValue TargetRecord(const TEditStep& step) {
+    const auto& history = step.Document->History;
+    for (std::size_t i = 0; i < history.size(); ++i)
+        if (history[i].get() == step.Target)
+            return static_cast<int>(i);
+    return QJsonValue::Null;
+}
+
+// The earlier annotation object a step changes, of the class Target; none for null.
+template <typename Target> Target* TargetFrom(const TRecordFields& fields, TVectorGraph& document) {
+    const QString name = QStringLiteral("target");
+    if (fields.IsNull(name))
+        return nullptr;
+    const auto& history = document.History;
+    const int index = fields.Integer(name, 0, static_cast<int>(history.size()) - 1);
+    auto* target = dynamic_cast<Target*>(history[index].get());
+    if (!target || TVectorGraph::IsPictureOperation(target) || dynamic_cast<TEditStep*>(target))
+        Fail(QStringLiteral("%1不是能这样修改的图形").arg(FieldName(name)));
+    return target;
+}
+
+QJsonObject PlacementRecord(const TPlacement& placement) {
+    QJsonArray points;
+    for (const QPointF& point : placement.Points)
+        points.append(PointRecord(point.x(), point.y()));
+    return {{"points", points}, {"measure", placement.Measure}};
+}
+
+// A placement for the target: as many points as the target has.
+TPlacement PlacementFrom(const TRecordFields& fields, const QString& name, const TGraphics* target) {
+    const TRecordFields record = fields.Object(name);
+    const QString pointsName = QStringLiteral("points");
+    TPlacement placement;
+    for (const QJsonValue& value : record.Array(pointsName, kMaxPoints))
+        placement.Points.push_back(TRecordFields::PointOf(value, kCoordinateLimit, pointsName));
+    placement.Measure = record.Number(QStringLiteral("measure"), 0, 2 * kCoordinateLimit);
+    if (target && placement.Points.size() != target->GetPlacement().Points.size())
+        Fail(QStringLiteral("%1的点数与图形不符").arg(FieldName(name)));
+    return placement;
+}
+
+void WriteReshape(const TReshape& step, QJsonObject& record) {
+    record.insert("target", TargetRecord(step));
+    record.insert("before", PlacementRecord(step.Before));
+    record.insert("after", PlacementRecord(step.After));
+}
+
+std::unique_ptr<TReshape> ReadReshape(const TRecordFields& fields, TVectorGraph& document) {
+    TGraphics* target = TargetFrom<TGraphics>(fields, document);
+    if (target && target->GetPlacement().Points.empty())
+        Fail(QStringLiteral("%1不能移动").arg(FieldName(QStringLiteral("target"))));
+    return std::make_unique<TReshape>(&document, target,
+                                      PlacementFrom(fields, QStringLiteral("before"), target),
+                                      PlacementFrom(fields, QStringLiteral("after"), target));
+}
+
+void WriteTextChange(const TTextChange& step, QJsonObject& record) {
+    record.insert("target", TargetRecord(step));
+    record.insert("before", step.Before);
+    record.insert("after", step.After);
+}
+
+std::unique_ptr<TTextChange> ReadTextChange(const TRecordFields& fields, TVectorGraph& document) {
+    TText* target = TargetFrom<TText>(fields, document);
+    const QString before = fields.Text(QStringLiteral("before"), kMaxTextLength);
+    const QString after = fields.Text(QStringLiteral("after"), kMaxTextLength);
+    if (after.trimmed().isEmpty())
+        Fail(QStringLiteral("%1为空").arg(FieldName(QStringLiteral("after"))));
+    return std::make_unique<TTextChange>(&document, target, before, after);
+}
+
 // A picture operation is its kind alone: its result is computed again.
 void WriteOperation(const TGraphics&, QJsonObject&) {}
 void ReadOperation(const TRecordFields&, TGraphics&) {}
@@ -246,6 +322,20 @@ TEntryKind Kind(const char* name, void (*write)(const Base&, QJsonObject&),
             }};
 }
 
+// A kind whose entries are built from their record, such as edit steps,
+// which are made for the object they change.
+template <typename Entry>
+TEntryKind BuiltKind(const char* name, void (*write)(const Entry&, QJsonObject&),
+                     std::unique_ptr<Entry> (*build)(const TRecordFields&, TVectorGraph&)) {
+    return {QLatin1String(name), typeid(Entry),
+            [write](const TGraphics& entry, QJsonObject& record) {
+                write(static_cast<const Entry&>(entry), record);
+            },
+            [build](const TRecordFields& fields, TVectorGraph& document) -> std::unique_ptr<TGraphics> {
+                return build(fields, document);
+            }};
+}
+
 const std::vector<TEntryKind>& EntryKinds() {
     static const std::vector<TEntryKind> kinds = {
         Kind<TLine, TLine>("line", WriteLine, ReadLine),
@@ -265,6 +355,8 @@ const std::vector<TEntryKind>& EntryKinds() {
         Kind<TInvertRect, TGraphics>("invert", WriteOperation, ReadOperation),
         Kind<TAcute, TGraphics>("sharpen", WriteOperation, ReadOperation),
         Kind<TNoAcute, TGraphics>("smooth", WriteOperation, ReadOperation),
+        BuiltKind<TReshape>("reshape", WriteReshape, ReadReshape),
+        BuiltKind<TTextChange>("textChange", WriteTextChange, ReadTextChange),
     };
     return kinds;
 }
@@ -301,6 +393,8 @@ QJsonValue TRecordFields::Field(const QString& name, QJsonValue::Type type) cons
         Fail(QStringLiteral("%1不是%2").arg(FieldName(name), TypeName(type)));
     return value;
 }
+
+bool TRecordFields::IsNull(const QString& name) const { return object_.value(name).isNull(); }
 
 int TRecordFields::Integer(const QString& name, int low, int high) const {
     const double value = Number(name, low, high);

@@ -30,6 +30,8 @@ class TRecordFields {
 public:
     explicit TRecordFields(QJsonObject object) : object_(std::move(object)) {}
 
+    // The field is there and null.
+    bool IsNull(const QString& name) const;
     int Integer(const QString& name, int low, int high) const;
     double Number(const QString& name, double low, double high) const;
     bool Boolean(const QString& name) const;
