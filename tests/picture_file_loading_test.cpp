@@ -349,10 +349,9 @@ QByteArray HugeGif() {
     return gif;
 }
 
-// An element of the RGB DICOM fixture (explicit VR, little endian) with its
-// 16-bit value replaced.
-QByteArray DicomWith(const QByteArray& element, quint16 value) {
-    QByteArray dicom = FixtureBytes("dicom-img2dcm-rgb-quad.dcm");
+// A DICOM file (explicit VR, little endian) with an element's 16-bit value
+// replaced.
+QByteArray DicomWith(QByteArray dicom, const QByteArray& element, quint16 value) {
     const qsizetype at = dicom.indexOf(element);
     EXPECT_GT(at, 0);
     dicom[at + 8] = char(value & 0xFF);
@@ -372,12 +371,12 @@ QByteArray DicomHugePixelLength() {
     return dicom;
 }
 
-// The JPEG data inside the DICOM file with its frame header overwritten.
+// The JPEG data inside the DICOM file with its first Huffman table overwritten.
 QByteArray DamagedDicomJpeg() {
     QByteArray dicom = FixtureBytes("dicom-img2dcm-jpeg-baseline-quad.dcm");
-    const qsizetype sof = dicom.indexOf(QByteArray("\xFF\xC0", 2));
-    EXPECT_GT(sof, 0);
-    dicom.replace(sof + 2, 12, QByteArray(12, '\x7F'));
+    const qsizetype table = dicom.indexOf(QByteArray("\xFF\xC4", 2));
+    EXPECT_GT(table, 0);
+    dicom.replace(table + 5, 16, QByteArray(16, '\x7F'));
     return dicom;
 }
 
@@ -439,13 +438,20 @@ TEST(PictureFileLoading, BadFilesAreErrorsNamingFileAndReason) {
         {"cut.dcm", dicom.left(dicom.size() / 2), "文件不完整"},
         {"cut-pixels.dcm", dicom.left(dicom.size() - 30), "文件不完整"},
         {"no-pixels.dcm", dicom.left(dicom.indexOf(DicomPixelData)), "没有图像"},
-        {"huge.dcm", DicomWith(DicomColumns, 40000), "超出限制"},
+        {"huge.dcm", DicomWith(dicom, DicomColumns, 40000), "超出限制"},
         // Pixel data for 6 of the 6000 rows the file claims.
-        {"tall.dcm", DicomWith(DicomRows, 6000), "图像数据不完整"},
-        {"no-rows.dcm", DicomWith(DicomRows, 0), "图片尺寸无效"},
+        {"tall.dcm", DicomWith(dicom, DicomRows, 6000), "图像数据不完整"},
+        {"no-rows.dcm", DicomWith(dicom, DicomRows, 0), "图片尺寸无效"},
         {"huge-pixel-length.dcm", DicomHugePixelLength(), "文件不完整"},
         {"cut.jpeg.dcm", dicomJpeg.left(dicomJpeg.size() - 200), "文件不完整"},
         {"damaged-jpeg.dcm", DamagedDicomJpeg(), "压缩的图像数据无法解码"},
+        // A kilobyte claiming 240 million pixels: DCMTK would decode them from nothing.
+        {"claims-more-than-its-jpeg.dcm",
+         DicomWith(DicomWith(dicomJpeg, DicomRows, 30000), DicomColumns, 8533),
+         "图像尺寸 8533 × 30000 与压缩数据中的 32 × 24 不符"},
+        {"claims-more-than-its-jpeg-lossless.dcm",
+         DicomWith(FixtureBytes("dicom16-jpeg-lossless-grey-rows.dcm"), DicomRows, 600),
+         "与压缩数据中的 8 × 6 不符"},
         {"jpeg2000.dcm", DicomJpeg2000(), "不支持这种压缩方式：JPEG 2000"},
     };
     QTemporaryDir dir;
@@ -473,7 +479,7 @@ TEST(PictureFileLoading, BadFilesAreErrorsNamingFileAndReason) {
 TEST(PictureFileLoading, DicomDecoderWritesNothingToTheConsole) {
     const QByteArray dicom = FixtureBytes("dicom-img2dcm-rgb-quad.dcm");
     const QByteArray files[] = {QByteArray("hello"), dicom.left(dicom.size() - 30),
-                                DicomWith(DicomRows, 6000), DicomHugePixelLength(),
+                                DicomWith(dicom, DicomRows, 6000), DicomHugePixelLength(),
                                 DamagedDicomJpeg(), DicomJpeg2000(),
                                 FixtureBytes("dicom16-grey-rows-window.dcm")};
     QTemporaryDir dir;

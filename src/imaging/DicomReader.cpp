@@ -8,6 +8,9 @@
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcistrmb.h>
+#include <dcmtk/dcmdata/dcpixel.h>
+#include <dcmtk/dcmdata/dcpixseq.h>
+#include <dcmtk/dcmdata/dcpxitem.h>
 #include <dcmtk/dcmdata/dcrledrg.h>
 #include <dcmtk/dcmdata/dcxfer.h>
 #include <dcmtk/dcmimage/diregist.h> // colour pictures (RGB, YBR, palette)
@@ -55,6 +58,53 @@ void ReadDataset(const QByteArray& bytes, DcmFileFormat& file) {
     FailPicture(QStringLiteral("DICOM 文件已损坏"));
 }
 
+// The size in the frame header of a JPEG or JPEG-LS stream; invalid when the
+// stream holds none before its first scan.
+QSize JpegFrameSize(const Uint8* data, Uint32 length) {
+    Uint32 at = 2; // past the start of image
+    while (at + 9 <= length && data[at] == 0xFF) {
+        const Uint8 marker = data[at + 1];
+        if (marker == 0xFF) { // fill byte
+            ++at;
+            continue;
+        }
+        const bool frame = (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
+                            marker != 0xCC) ||
+                           marker == 0xF7;
+        if (frame)
+            return QSize((data[at + 7] << 8) | data[at + 8], (data[at + 5] << 8) | data[at + 6]);
+        if (marker == 0xDA)
+            break;
+        at += 2 + ((data[at + 2] << 8) | data[at + 3]);
+    }
+    return {};
+}
+
+// DCMTK's JPEG decoders make a picture of the size the file claims, whatever
+// the compressed data holds: a few bytes claiming 30000 x 8000 pixels would
+// be decoded for minutes into gigabytes of nothing. The first frame's own
+// header must agree with the claim.
+void CheckCompressedFrameSize(DcmDataset& dataset, E_TransferSyntax syntax, QSize claimed) {
+    DcmElement* element = nullptr;
+    DcmPixelSequence* fragments = nullptr;
+    DcmPixelItem* first = nullptr;
+    Uint8* data = nullptr;
+    // Item 0 is the offset table; item 1 starts the first frame.
+    if (dataset.findAndGetElement(DCM_PixelData, element).bad() ||
+        static_cast<DcmPixelData*>(element)
+            ->getEncapsulatedRepresentation(syntax, nullptr, fragments)
+            .bad() ||
+        fragments->getItem(first, 1).bad() || first->getUint8Array(data).bad() || !data)
+        return; // DCMTK finds no data to decode either
+    const QSize frame = JpegFrameSize(data, first->getLength());
+    if (frame.isValid() && frame != claimed)
+        FailPicture(QStringLiteral("图像尺寸 %1 × %2 与压缩数据中的 %3 × %4 不符")
+                        .arg(claimed.width())
+                        .arg(claimed.height())
+                        .arg(frame.width())
+                        .arg(frame.height()));
+}
+
 [[noreturn]] void FailImage(EI_Status status) {
     switch (status) {
     case EIS_MemoryFailure:
@@ -94,6 +144,8 @@ QImage DecodeDicomFile(const QByteArray& bytes) {
     if (compressed && !DcmCodecList::canChangeCoding(syntax, EXS_LittleEndianExplicit))
         FailPicture(QStringLiteral("不支持这种压缩方式：%1")
                         .arg(QString::fromLatin1(DcmXfer(syntax).getXferName())));
+    if (compressed)
+        CheckCompressedFrameSize(*dataset, syntax, QSize(columns, rows));
 
     // Only the first frame of a multi-frame file is decoded.
     DicomImage image(&file, syntax, CIF_UsePartialAccessToPixelData, 0, 1);
