@@ -162,7 +162,6 @@ QImage DecodeDicomFile(const QByteArray& bytes) {
 
     const int width = static_cast<int>(image.getWidth());
     const int height = static_cast<int>(image.getHeight());
-    CheckPictureSize(width, height);
     QImage result(width, height, QImage::Format_BGR888);
     if (result.isNull())
         throw EOutOfResources();
