@@ -27,7 +27,7 @@ trap 'umount "$target/proc"' EXIT
 chroot "$target" bash -euo pipefail -c "
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
-  apt-get install -y -qq /tmp/$(basename "$deb") >/dev/null
+  apt-get install -y -qq --reinstall /tmp/$(basename "$deb") >/dev/null
   apt-get install -y -qq --no-install-recommends xvfb xauth x11-apps >/dev/null
   torvane --version
   cd /tmp
