@@ -71,17 +71,13 @@ Wide FloorDiv(Wide a, Wide b) {
 // pixel and every pixel up to, but not including, the end pixel, one for each
 // step along the longer axis. Qt's own thin lines leave out whichever end lies
 // further left or up, so going left or up they lost their start pixel. Only
-// the steps whose longer-axis coordinate lies inside the bounds are listed.
+// the pixels inside the bounds are listed.
 void AddLinePixels(QPoint from, QPoint to, const QRect& bounds, QPolygon& pixels) {
     const qint64 dx = qint64(to.x()) - from.x();
     const qint64 dy = qint64(to.y()) - from.y();
     const qint64 steps = std::max(std::llabs(dx), std::llabs(dy));
     if (steps == 0)
         return;
-    // The exact position rounded half up: the same pixels in both directions.
-    const auto at = [&](int start, qint64 delta, qint64 i) {
-        return start + static_cast<int>(FloorDiv(Wide(2) * delta * i + steps, Wide(2) * steps));
-    };
     // Along the longer axis each step moves exactly one pixel.
     const bool alongX = std::llabs(dx) >= std::llabs(dy);
     const qint64 start = alongX ? from.x() : from.y();
@@ -90,8 +86,34 @@ void AddLinePixels(QPoint from, QPoint to, const QRect& bounds, QPolygon& pixels
     const bool forward = (alongX ? dx : dy) > 0;
     const qint64 first = std::max<qint64>(0, forward ? low - start : start - high);
     const qint64 last = std::min<qint64>(steps - 1, forward ? high - start : start - low);
-    for (qint64 i = first; i <= last; ++i)
-        pixels.append(QPoint(at(from.x(), dx, i), at(from.y(), dy, i)));
+    if (first > last)
+        return;
+    // The exact position along the shorter axis rounded half up (the same
+    // pixels in both directions): start + floor((2 d i + steps) / (2 steps)),
+    // divided once and then carried step by step.
+    const qint64 minorDelta = alongX ? dy : dx;
+    const int minorStart = alongX ? from.y() : from.x();
+    const qint64 denominator = 2 * steps;
+    const Wide numerator = Wide(2) * minorDelta * first + steps;
+    qint64 quotient = static_cast<qint64>(FloorDiv(numerator, denominator));
+    qint64 remainder = static_cast<qint64>(numerator - Wide(quotient) * denominator);
+    const int direction = forward ? 1 : -1;
+    const int minorLow = alongX ? bounds.top() : bounds.left();
+    const int minorHigh = alongX ? bounds.bottom() : bounds.right();
+    for (qint64 i = first; i <= last; ++i) {
+        const int major = static_cast<int>(start + direction * i);
+        const int minor = minorStart + static_cast<int>(quotient);
+        if (minor >= minorLow && minor <= minorHigh)
+            pixels.append(alongX ? QPoint(major, minor) : QPoint(minor, major));
+        remainder += 2 * minorDelta;
+        if (remainder >= denominator) {
+            remainder -= denominator;
+            ++quotient;
+        } else if (remainder < 0) {
+            remainder += denominator;
+            --quotient;
+        }
+    }
 }
 
 // Keeps the pixels that the pen's dashes cover, counted along the line (the
@@ -199,7 +221,7 @@ void Canvas::LineTo(int x, int y) {
 void Canvas::DrawThinPolyline(QPainter& painter, const QPolygon& points) {
     QPolygon pixels;
     for (qsizetype i = 1; i < points.size(); ++i)
-        AddLinePixels(points[i - 1], points[i], DisplayRect(), pixels);
+        AddLinePixels(points[i - 1], points[i], DisplayRect() & target_->Clip(), pixels);
     QPen pen = painter.pen();
     const QPolygon drawn = Dashed(pixels, pen.style());
     pen.setStyle(Qt::SolidLine);

@@ -215,7 +215,12 @@ void TVectorGraph::StretchInto(const QRect& rect, Picture& target, const TTintTa
             continue;
         }
         const uchar* in = source.constScanLine(sourceRow - sourceOrigin.y());
-        if (identity) {
+        if (identity && zoomed.width() == latest.Width()) {
+            // Zoom 1 across: the pixels lie side by side.
+            const uchar* p = in + offsets[0];
+            for (int i = 0; i < width; ++i, p += 3)
+                out[i] = 0xFF000000u | quint32(p[2]) << 16 | quint32(p[1]) << 8 | p[0];
+        } else if (identity) {
             for (int i = 0; i < width; ++i) {
                 const uchar* p = in + offsets[i];
                 out[i] = 0xFF000000u | quint32(p[2]) << 16 | quint32(p[1]) << 8 | p[0];
