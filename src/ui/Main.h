@@ -58,6 +58,8 @@ public:
 
     TToolCode CurrentTool = tcSelect;
     bool MagnifierActive = false;
+    // Where the magnifier's square was last drawn on the surface; null when none is shown.
+    QRect MagnifierSquare;
     QString FileName;
     PictureLoader Loader;
     std::unique_ptr<TVectorGraph> Document;
