@@ -1,7 +1,17 @@
-// Compose and Rezoom of a 24-megapixel photograph, and the unsaved-changes
-// check of a long session, each beside the floor of a plain copy of the same
-// (or a photograph's) bytes measured in the same run. Read the ratios in
-// the "x_floor" counter.
+// Composing what the window shows, on a 24-megapixel photograph, each figure
+// beside a floor measured in the same run. Read the ratios in the "x_floor"
+// counter:
+// - a view composition (1700 x 1000, 100 entries) against a copy of the
+//   view's bytes into memory that is already in use (goal <= 3 at zoom 1, 2, 8);
+// - the same on a 0.1-megapixel picture against the photograph (goal 0.8-1.2);
+// - a rubber-band step on the photograph against the same step on the small
+//   picture (goal <= 1.5);
+// - the zoom-in command and a magnifier step against one view composition
+//   (goals <= 3 and <= 1);
+// - the whole composite, as saving makes it, against a copy of the picture
+//   into memory already in use;
+// - the unsaved-changes check of a long session, which every repaint makes,
+//   against a copy of the photograph.
 #include "core/Canvas.h"
 #include "core/Document.h"
 #include "objects/AnnotationFile.h"
@@ -11,13 +21,15 @@
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
-#include <functional>
 #include <chrono>
+#include <cstring>
+#include <functional>
 
 namespace {
 
-constexpr int kWidth = 6000;
-constexpr int kHeight = 4000;
+const QSize kPhoto(6000, 4000);
+const QSize kSmall(400, 250); // 0.1 megapixels
+const QSize kView(1700, 1000);
 
 // An outlined box with a diagonal: what a simple annotation draws.
 class OutlineBox : public TGraphics {
@@ -38,16 +50,32 @@ private:
     QRect box_;
 };
 
-std::unique_ptr<TVectorGraph> Photograph(int entries) {
+// A picture of the size with 100 boxes spread over it, as a user annotates.
+std::unique_ptr<TVectorGraph> Photograph(QSize size, int entries = 100) {
     auto document = std::make_unique<TVectorGraph>(nullptr, QString());
-    document->BasePicture.SetSize(kWidth, kHeight);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth * 3; ++x)
+    document->BasePicture.SetSize(size.width(), size.height());
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width() * 3; ++x)
             document->BasePicture.ScanLine(y)[x] = static_cast<uchar>(x ^ y);
+    const double sx = size.width() / 6000.0, sy = size.height() / 4000.0;
     for (int i = 0; i < entries; ++i)
         document->AddEntry(std::make_unique<OutlineBox>(
-            document.get(), QRect(37 * i, 23 * i, 1500 + 10 * i, 1000 + 7 * i)));
+            document.get(), QRect(int(37 * i * sx), int(23 * i * sy), int((1500 + 10 * i) * sx),
+                                  int((1000 + 7 * i) * sy))));
     return document;
+}
+
+// A 32-bit buffer of the view showing the middle of the zoomed picture (all
+// of a picture smaller than the view), as the window's surface holds it.
+Picture ViewBuffer(const TVectorGraph& document) {
+    const QSize zoomed = document.ZoomedSize();
+    const QRect view =
+        QRect(QPoint((zoomed.width() - kView.width()) / 2, (zoomed.height() - kView.height()) / 2), kView) &
+        document.ZoomedRect();
+    Picture buffer;
+    buffer.SetImage(NewImage(view.width(), view.height(), QImage::Format_RGB32), pf32bit);
+    buffer.ShowDisplayPart(view.topLeft(), zoomed, view);
+    return buffer;
 }
 
 double SecondsOf(const std::function<void()>& work) {
@@ -56,9 +84,12 @@ double SecondsOf(const std::function<void()>& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The floor: a plain copy of the same bytes into a new picture.
-double CopySeconds(const QImage& image) {
-    return SecondsOf([&] { benchmark::DoNotOptimize(image.copy().constBits()); });
+// The floor: a copy of the bytes into memory that is already in use.
+double CopySeconds(const QImage& from, QImage& into) {
+    return SecondsOf([&] {
+        std::memcpy(into.bits(), from.constBits(), static_cast<size_t>(from.sizeInBytes()));
+        benchmark::ClobberMemory();
+    });
 }
 
 void Report(benchmark::State& state, double total, double floorTotal) {
@@ -66,50 +97,126 @@ void Report(benchmark::State& state, double total, double floorTotal) {
     state.counters["floor_ms"] = 1000 * floorTotal / static_cast<double>(state.iterations());
 }
 
-void BM_Compose100Entries(benchmark::State& state) {
-    auto document = Photograph(100);
-    document->Compose();
+double ComposeViewSeconds(TVectorGraph& document, Picture& buffer) {
+    return SecondsOf([&] { document.ComposeRect(buffer.Clip(), buffer); });
+}
+
+void BM_ComposeView100Entries(benchmark::State& state) {
+    auto document = Photograph(kPhoto);
+    document->SetZoom(static_cast<double>(state.range(0)));
+    Picture buffer = ViewBuffer(*document);
+    const QImage source = buffer.Image().copy();
+    QImage copy = source.copy();
+    ComposeViewSeconds(*document, buffer);
     double total = 0, floorTotal = 0;
     for (auto _ : state) {
-        total += SecondsOf([&] { benchmark::DoNotOptimize(document->Compose().ScanLine(0)); });
-        floorTotal += CopySeconds(document->GetZoomedPicture().Image());
+        total += ComposeViewSeconds(*document, buffer);
+        floorTotal += CopySeconds(source, copy);
     }
     Report(state, total, floorTotal);
 }
 
-void BM_RezoomTwice(benchmark::State& state) {
-    auto document = Photograph(0);
-    document->GetZoomedPicture();
+// The same view on a 0.1-megapixel picture, zoomed to cover the view, against
+// the photograph at the same zoom: the cost follows the view, not the picture.
+void BM_ComposeViewSmallAgainstPhoto(benchmark::State& state) {
+    const double zoom = static_cast<double>(state.range(0));
+    auto small = Photograph(kSmall);
+    small->SetZoom(zoom);
+    auto photo = Photograph(kPhoto);
+    photo->SetZoom(zoom);
+    Picture smallBuffer = ViewBuffer(*small);
+    Picture photoBuffer = ViewBuffer(*photo);
     double total = 0, floorTotal = 0;
     for (auto _ : state) {
-        total += SecondsOf([&] { document->Rezoom(2.0); });
-        floorTotal += CopySeconds(document->GetZoomedPicture().Image());
+        total += ComposeViewSeconds(*small, smallBuffer);
+        floorTotal += ComposeViewSeconds(*photo, photoBuffer);
     }
     Report(state, total, floorTotal);
 }
 
-// Large ellipses and rounded rectangles, laid out row by row, half of them
-// tinted inside: the closed shapes a user draws around stones.
-void BM_ComposeCurvedShapes(benchmark::State& state) {
-    auto document = Photograph(0);
-    for (int i = 0; i < 20; ++i) {
-        std::unique_ptr<TRectangle> shape;
-        if (i % 2)
-            shape = std::make_unique<TEllipse>(document.get(), nullptr);
-        else
-            shape = std::make_unique<TRoundRect>(document.get(), nullptr);
-        shape->StartX = 50 + 97 * i;
-        shape->StartY = 40 + 61 * i;
-        shape->EndX = kWidth - 80 * i - 1;
-        shape->EndY = kHeight - 50 * i - 1;
-        shape->Tinted = i % 4 < 2;
-        document->AddEntry(std::move(shape));
-    }
-    document->Compose();
+// One step of a measuring line's rubber band on the view buffer: erase the
+// last band, draw the next, and take the rectangle to show again.
+double RubberBandSeconds(QSize size, int steps) {
+    auto document = Photograph(size, 0);
+    Picture buffer = ViewBuffer(*document);
+    document->ComposeRect(buffer.Clip(), buffer);
+    TTextLine line(document.get(), nullptr);
+    const QPoint start = buffer.Clip().center() - QPoint(100, 60);
+    line.SetStartPoint(start);
+    Canvas& canvas = buffer.GetCanvas();
+    return SecondsOf([&] {
+        for (int i = 0; i < steps; ++i) {
+            line.DrawPreviewOn(canvas, start + QPoint(150 + i % 50, 100 + i % 30));
+            line.DrawPreviewOn(canvas, start + QPoint(151 + i % 50, 101 + i % 30));
+            benchmark::DoNotOptimize(canvas.TakeTouched());
+        }
+    });
+}
+
+void BM_RubberBandPhotoAgainstSmall(benchmark::State& state) {
     double total = 0, floorTotal = 0;
     for (auto _ : state) {
-        total += SecondsOf([&] { benchmark::DoNotOptimize(document->Compose().ScanLine(0)); });
-        floorTotal += CopySeconds(document->GetZoomedPicture().Image());
+        total += RubberBandSeconds(kPhoto, 200);
+        floorTotal += RubberBandSeconds(kSmall, 200);
+    }
+    Report(state, total, floorTotal);
+}
+
+// The zoom-in command (one step up and the view composed at the new zoom)
+// against one view composition.
+void BM_ZoomInAgainstViewComposition(benchmark::State& state) {
+    auto document = Photograph(kPhoto);
+    document->SetZoom(2.0);
+    Picture buffer = ViewBuffer(*document);
+    double total = 0, floorTotal = 0;
+    for (auto _ : state) {
+        floorTotal += ComposeViewSeconds(*document, buffer);
+        total += SecondsOf([&] {
+            document->SetZoom(document->Zoom + 1.0);
+            Picture view = ViewBuffer(*document);
+            document->ComposeRect(view.Clip(), view);
+        });
+        document->SetZoom(2.0);
+    }
+    Report(state, total, floorTotal);
+}
+
+// A magnifier step (the last square's place composed again, the new square
+// rendered and drawn on the view) against one view composition.
+void BM_MagnifierStepAgainstViewComposition(benchmark::State& state) {
+    auto document = Photograph(kPhoto);
+    document->SetZoom(2.0);
+    Picture buffer = ViewBuffer(*document);
+    document->ComposeRect(buffer.Clip(), buffer);
+    const QPoint centre = buffer.Clip().center();
+    QRect square;
+    int step = 0;
+    double total = 0, floorTotal = 0;
+    for (auto _ : state) {
+        total += SecondsOf([&] {
+            if (!square.isNull())
+                document->ComposeRect(square, buffer);
+            Picture magnified;
+            document->RenderMagnifier(centre.x() + step % 40, centre.y(), magnified);
+            square = QRect(magnified.Origin(), magnified.Image().size());
+            buffer.GetCanvas().Draw(square.left(), square.top(), magnified.Image());
+        });
+        ++step;
+        floorTotal += ComposeViewSeconds(*document, buffer);
+    }
+    Report(state, total, floorTotal);
+}
+
+// The whole composite at zoom 1, as saving makes it, against a copy of the
+// 24-bit picture into memory already in use.
+void BM_ComposeWholeForFile(benchmark::State& state) {
+    auto document = Photograph(kPhoto);
+    const QImage& source = document->BasePicture.Image();
+    QImage copy = source.copy();
+    double total = 0, floorTotal = 0;
+    for (auto _ : state) {
+        total += SecondsOf([&] { benchmark::DoNotOptimize(document->ComposeForFile(1.0).ScanLine(0)); });
+        floorTotal += CopySeconds(source, copy);
     }
     Report(state, total, floorTotal);
 }
@@ -147,20 +254,25 @@ std::unique_ptr<TVectorGraph> LongSession() {
 void BM_UnsavedChangesCheck(benchmark::State& state) {
     auto document = LongSession();
     const QJsonObject saved = AnnotationState(*document);
-    const QImage photograph(kWidth, kHeight, QImage::Format_BGR888);
+    QImage photograph(kPhoto, QImage::Format_BGR888);
+    photograph.fill(Qt::white);
+    QImage copy = photograph.copy();
     double total = 0, floorTotal = 0;
     for (auto _ : state) {
         total += SecondsOf([&] { benchmark::DoNotOptimize(AnnotationState(*document) != saved); });
-        floorTotal += CopySeconds(photograph);
+        floorTotal += CopySeconds(photograph, copy);
     }
     Report(state, total, floorTotal);
 }
 
 } // namespace
 
-BENCHMARK(BM_ComposeCurvedShapes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_Compose100Entries)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_RezoomTwice)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ComposeView100Entries)->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
+BENCHMARK(BM_ComposeViewSmallAgainstPhoto)->Arg(8)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
+BENCHMARK(BM_RubberBandPhotoAgainstSmall)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ZoomInAgainstViewComposition)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
+BENCHMARK(BM_MagnifierStepAgainstViewComposition)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
+BENCHMARK(BM_ComposeWholeForFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_UnsavedChangesCheck)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 int main(int argc, char** argv) {

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -55,7 +56,18 @@ struct MainWindowFixture : ::testing::Test {
     }
 
     TDrawingSurface* Surface() { return window->PaintBox; }
-    std::array<int, 3> Pixel(int x, int y) { return PixelBytes(Surface()->Pixels(), x, y); }
+    // The surface's pixels with the point in sight: the surface holds pixels
+    // only for what the scroll box shows.
+    const Picture& Shown(QPoint p) {
+        window->ScrollBox1->ensureVisible(p.x(), p.y());
+        Surface()->repaint();
+        return Surface()->Pixels();
+    }
+    std::array<int, 3> Pixel(int x, int y) { return PixelBytes(Shown({x, y}), x, y); }
+    // What the surface shows, as the document composes that part.
+    QImage ComposedInSight() {
+        return window->Document->Compose(Surface()->ViewRect()).Image().convertToFormat(QImage::Format_RGB32);
+    }
 
     void Press(QPoint p) { QTest::mousePress(Surface(), Qt::LeftButton, Qt::NoModifier, p); }
     void Release(QPoint p) { QTest::mouseRelease(Surface(), Qt::LeftButton, Qt::NoModifier, p); }

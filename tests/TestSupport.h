@@ -50,8 +50,11 @@ inline void FillPattern(Picture& picture) {
 }
 
 // The blue, green, red bytes of one pixel of a 24-bit picture.
+// Blue, green and red of the pixel at a display point of a 24- or 32-bit
+// picture (a part of a display starts at its origin).
 inline std::array<int, 3> PixelBytes(const Picture& picture, int x, int y) {
-    const uchar* p = picture.ScanLine(y) + 3 * x;
+    const QPoint at = QPoint(x, y) - picture.Origin();
+    const uchar* p = picture.ScanLine(at.y()) + picture.Image().depth() / 8 * at.x();
     return {p[0], p[1], p[2]};
 }
 

@@ -91,8 +91,7 @@ TEST(Document, ZoomedSizesAreTruncated) {
         document.History.push_back(std::make_unique<FakeBox>(&document, QRect(0, 0, 5, 5)));
         document.SetZoom(c.factor);
         ASSERT_EQ(document.Zoom, c.factor) << c.width << "x" << c.height;
-        EXPECT_EQ(document.GetZoomedPicture().Width(), c.zoomedWidth) << c.width << "x" << c.height;
-        EXPECT_EQ(document.GetZoomedPicture().Height(), c.zoomedHeight)
+        EXPECT_EQ(document.ZoomedSize(), QSize(c.zoomedWidth, c.zoomedHeight))
             << c.width << "x" << c.height;
         EXPECT_EQ(document.Compose().Width(), c.zoomedWidth) << c.width << "x" << c.height;
         EXPECT_EQ(document.Compose().Height(), c.zoomedHeight) << c.width << "x" << c.height;
@@ -102,33 +101,47 @@ TEST(Document, ZoomedSizesAreTruncated) {
     }
 }
 
-TEST(Document, SameZoomDoesNotStretchAgain) {
-    auto document = Blank();
-    document->SetZoom(2.0);
-    document->GetZoomedPicture().ScanLine(0)[0] = 7;
-    document->SetZoom(2.0);
-    EXPECT_EQ(document->GetZoomedPicture().ScanLine(0)[0], 7);
+// Nothing is stretched ahead for the display, so no display memory bounds
+// the zoom: a photograph goes to 16x, and only a side beyond what
+// coordinates address is refused, silently.
+TEST(Document, ZoomStopsOnlyWhereCoordinatesEnd) {
+    QTemporaryDir dir;
+    TVectorGraph document(nullptr, ExistingFile(dir), SizedLoader(6000, 4000));
+    document.SetZoom(16.0);
+    EXPECT_EQ(document.Zoom, 16.0);
+    EXPECT_EQ(document.ZoomedSize(), QSize(96000, 64000));
+    const Picture corner = document.Compose(QRect(95990, 63990, 20, 20));
+    EXPECT_EQ(corner.Image().size(), QSize(10, 10));
+    EXPECT_EQ(PixelBytes(corner, 95999, 63999), PixelBytes(document.BasePicture, 5999, 3999));
+    document.SetZoom(175.0); // 1 050 000 pixels wide
+    EXPECT_EQ(document.Zoom, 16.0);
+    document.SetZoom(174.0);
+    EXPECT_EQ(document.Zoom, 174.0);
 }
 
-TEST(Document, ZoomBeyondTheMemoryBudgetIsRefusedSilently) {
-    auto document = Blank();
-    document->SetZoom(2.0);
-    document->SetZoom(1000.0); // 100 000 x 100 000 pixels
-    EXPECT_EQ(document->Zoom, 2.0);
-    EXPECT_EQ(document->GetZoomedPicture().Width(), 200);
+// A file beyond what saving makes in one piece is refused with an error, and
+// the view stays as it was.
+TEST(Document, SavingBeyondTheComposedLimitRaisesAnError) {
+    QTemporaryDir dir;
+    TVectorGraph document(nullptr, ExistingFile(dir), SizedLoader(6000, 4000));
+    document.SetZoom(16.0);
+    const QString bmp = dir.filePath(QStringLiteral("out.bmp"));
+    EXPECT_THROW(document.SaveAsBitmap(bmp, document.Zoom), EOutOfResources);
+    EXPECT_FALSE(QFile::exists(bmp));
+    EXPECT_EQ(document.Zoom, 16.0);
 }
 
 TEST(Document, StretchRepeatsAndDropsWholePixels) {
     QTemporaryDir dir;
     TVectorGraph document(nullptr, ExistingFile(dir), SizedLoader(4, 2));
     document.SetZoom(2.0);
-    const Picture& zoomed = document.GetZoomedPicture();
+    const Picture zoomed = document.GetZoomedPicture(document.ZoomedRect());
     const Picture& base = document.BasePicture;
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 8; ++x)
             EXPECT_EQ(PixelBytes(zoomed, x, y), PixelBytes(base, x / 2, y / 2)) << x << "," << y;
     document.SetZoom(0.5);
-    EXPECT_EQ(PixelBytes(document.GetZoomedPicture(), 1, 0), PixelBytes(base, 2, 0));
+    EXPECT_EQ(PixelBytes(document.GetZoomedPicture(document.ZoomedRect()), 1, 0), PixelBytes(base, 2, 0));
 }
 
 TEST(Document, UndoAndRedoOnEmptyListsDoNothing) {
@@ -382,13 +395,13 @@ TEST(Document, MagnifierShowsThreeFoldBlocksInsideABlackFrame) {
     TVectorGraph document(nullptr, ExistingFile(dir), SizedLoader(400, 400));
     Picture target;
     document.RenderMagnifier(200, 200, target);
-    ASSERT_EQ(target.Width(), 400);
-    const Picture& composite = document.Compose();
+    ASSERT_EQ(target.Image().size(), QSize(290, 290));
+    EXPECT_EQ(target.Origin(), QPoint(200 - 145, 200 - 145));
+    const Picture composite = document.Compose();
     EXPECT_EQ(PixelBytes(target, 200 - 145, 200), (std::array<int, 3>{0, 0, 0}));
     EXPECT_EQ(PixelBytes(target, 200 + 144, 200), (std::array<int, 3>{0, 0, 0}));
     for (const int dx : {-144, -142, -141, 0, 2, 143})
         EXPECT_EQ(PixelBytes(target, 200 + dx, 200 - 144),
                   PixelBytes(composite, 200 - 48 + (dx + 144) / 3, 200 - 48))
             << dx;
-    EXPECT_EQ(PixelBytes(target, 10, 10), PixelBytes(composite, 10, 10));
 }

@@ -328,7 +328,7 @@ TEST_F(MainWindowFixture, OpenThatEndsInAnErrorShowsTheNewPicture) {
     EXPECT_THROW(w.OpenDocument(other), EConvertError);
     EXPECT_EQ(w.FileName, other);
     EXPECT_EQ(Surface()->size(), QSize(320, 50));
-    EXPECT_EQ(Surface()->Pixels().Image(), w.Document->Compose().Image());
+    EXPECT_EQ(Surface()->Pixels().Image(), ComposedInSight());
 }
 
 TEST_F(MainWindowFixture, PropertyGridShowsOnlyASelectionThatIsInTheHistory) {

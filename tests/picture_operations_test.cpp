@@ -96,17 +96,17 @@ TEST_F(PictureOperations, UndoAndRedoKeepTheResultWithoutRecomputing) {
     document.AddEntry(std::make_unique<CountingRotate>(&document, &paints));
     EXPECT_EQ(paints, 1);
     const Picture rotated = document.LatestPicture();
-    EXPECT_EQ(document.GetZoomedPicture().Image().size(), QSize(4, 8));
+    EXPECT_EQ(document.ZoomedSize(), QSize(4, 8));
 
     document.Undo();
     EXPECT_EQ(&document.LatestPicture(), &document.BasePicture);
-    EXPECT_EQ(document.GetZoomedPicture().Image().size(), QSize(8, 4));
+    EXPECT_EQ(document.ZoomedSize(), QSize(8, 4));
 
     document.Redo();
     EXPECT_EQ(paints, 1);
     EXPECT_EQ(document.LatestPicture().Image().constBits(), rotated.Image().constBits())
         << "the very pixels computed when the rotation was added";
-    EXPECT_EQ(document.GetZoomedPicture().Image().size(), QSize(4, 8));
+    EXPECT_EQ(document.ZoomedSize(), QSize(4, 8));
 }
 
 TEST_F(PictureOperations, FailureLeavesHistoryAndRedoListUntouched) {
@@ -117,7 +117,7 @@ TEST_F(PictureOperations, FailureLeavesHistoryAndRedoListUntouched) {
     const TGraphics* kept = document.History[0].get();
     const TGraphics* undone = document.RedoList[0].get();
     const QImage latest = document.LatestPicture().Image();
-    const QImage zoomed = document.GetZoomedPicture().Image();
+    const QImage zoomed = document.GetZoomedPicture(document.ZoomedRect()).Image();
     changes = 0;
 
     bool destroyed = false;
@@ -136,7 +136,7 @@ TEST_F(PictureOperations, FailureLeavesHistoryAndRedoListUntouched) {
     EXPECT_EQ(document.RedoList[0].get(), undone);
     EXPECT_EQ(changes, 0);
     EXPECT_EQ(document.LatestPicture().Image(), latest);
-    EXPECT_EQ(document.GetZoomedPicture().Image(), zoomed);
+    EXPECT_EQ(document.GetZoomedPicture(document.ZoomedRect()).Image(), zoomed);
 }
 
 TEST_F(PictureOperations, AreNeverPicked) {

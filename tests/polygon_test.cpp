@@ -90,7 +90,7 @@ TEST_F(PolygonFixture, HandlesAtEveryVertexButTheClosingCopy) {
     document.BasePicture = Picture(300, 200);
     auto polygon = Draw({{20, 20}, {120, 20}, {70, 100}});
     polygon->Selected = true;
-    Picture picture(document.GetZoomedPicture());
+    Picture picture(document.GetZoomedPicture(document.ZoomedRect()));
     polygon->DrawOn(picture);
     for (QPoint vertex : {QPoint(20, 20), QPoint(120, 20), QPoint(70, 100)}) {
         int reds = 0;

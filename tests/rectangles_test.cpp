@@ -21,7 +21,7 @@ std::unique_ptr<Shape> Make(TVectorGraph& document, FakeSurface& surface) {
 
 // The composite of a fresh document holding only the shape.
 Picture Composed(TGraphics& shape, TVectorGraph& document) {
-    Picture picture(document.GetZoomedPicture());
+    Picture picture(document.GetZoomedPicture(document.ZoomedRect()));
     shape.DrawOn(picture);
     return picture;
 }
@@ -190,7 +190,7 @@ TEST_F(RectangleFixture, ClickWithoutDraggingGivesAnEmptyEntry) {
     TRectangle& added = Add(std::move(rect));
     EXPECT_EQ(added.GetInfo(), QStringLiteral("周长=0.0厘米\r\n面积=0.0平方厘米\r\n"));
     EXPECT_EQ(document.FindEntryAt({50, 50}), nullptr);
-    const Picture before(document.GetZoomedPicture());
+    const Picture before(document.GetZoomedPicture(document.ZoomedRect()));
     added.Tinted = true;
     EXPECT_EQ(document.Compose().Image(), before.Image()) << "nothing drawn, nothing tinted";
 }

@@ -173,20 +173,20 @@ TEST_F(ScaleBarInWindow, EveryDocumentHasABarThatFollowsThePicturesHeight) {
     EXPECT_FALSE(w.Document->ShowScaleBar);
     w.Document->ShowScaleBar = true;
     w.PaintBoxPaint();
-    EXPECT_TRUE(Dark(Surface()->Pixels(), 10, 290));
+    EXPECT_TRUE(Dark(Shown({10, 290}), 10, 290));
 
     // One repaint after a turn: the surface is still 300 high while the
     // picture is already 400 high.
     w.ActRotate90->trigger();
     EXPECT_EQ(Surface()->height(), 400);
-    EXPECT_TRUE(Dark(Surface()->Pixels(), 10, 390));
-    EXPECT_FALSE(Dark(Surface()->Pixels(), 10, 290));
+    EXPECT_TRUE(Dark(Shown({10, 390}), 10, 390));
+    EXPECT_FALSE(Dark(Shown({10, 290}), 10, 290));
 
     w.ActZoomIn->trigger();
     ASSERT_EQ(w.Document->Zoom, 2.0);
-    EXPECT_TRUE(Dark(Surface()->Pixels(), 10, 790));
-    EXPECT_TRUE(Dark(Surface()->Pixels(), 160, 790 - 11)) << "the last long tick, 150 further";
-    EXPECT_FALSE(Dark(Surface()->Pixels(), 161, 790));
+    EXPECT_TRUE(Dark(Shown({10, 790}), 10, 790));
+    EXPECT_TRUE(Dark(Shown({160, 790 - 11}), 160, 790 - 11)) << "the last long tick, 150 further";
+    EXPECT_FALSE(Dark(Shown({161, 790}), 161, 790));
 }
 
 TEST_F(ScaleBarInWindow, APressJustAboveTheBaselinePicksTheShownBarAndThePressOnItsLabelDoesNot) {

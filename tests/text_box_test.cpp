@@ -291,7 +291,7 @@ TEST_F(MainWindowFixture, DoubleClickingATextBoxWithTheSelectionToolEditsItsText
     EXPECT_EQ(box->Text, QStringLiteral("净度VS2"));
     ASSERT_EQ(w.Document->History.size(), 2u);
     EXPECT_EQ(w.ValueListEditor->item(0, 1)->text(), QStringLiteral("净度VS2"));
-    EXPECT_EQ(Surface()->Pixels().Image(), w.Document->Compose().Image()) << "the new text is shown";
+    EXPECT_EQ(Surface()->Pixels().Image(), ComposedInSight()) << "the new text is shown";
     w.ActUndo->trigger();
     EXPECT_EQ(box->Text, QStringLiteral("净度VS1"));
     EXPECT_EQ(w.ValueListEditor->item(0, 1)->text(), QStringLiteral("净度VS1"));

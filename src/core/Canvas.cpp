@@ -71,17 +71,13 @@ Wide FloorDiv(Wide a, Wide b) {
 // pixel and every pixel up to, but not including, the end pixel, one for each
 // step along the longer axis. Qt's own thin lines leave out whichever end lies
 // further left or up, so going left or up they lost their start pixel. Only
-// the steps whose longer-axis coordinate lies inside the bounds are listed.
+// the pixels inside the bounds are listed.
 void AddLinePixels(QPoint from, QPoint to, const QRect& bounds, QPolygon& pixels) {
     const qint64 dx = qint64(to.x()) - from.x();
     const qint64 dy = qint64(to.y()) - from.y();
     const qint64 steps = std::max(std::llabs(dx), std::llabs(dy));
     if (steps == 0)
         return;
-    // The exact position rounded half up: the same pixels in both directions.
-    const auto at = [&](int start, qint64 delta, qint64 i) {
-        return start + static_cast<int>(FloorDiv(Wide(2) * delta * i + steps, Wide(2) * steps));
-    };
     // Along the longer axis each step moves exactly one pixel.
     const bool alongX = std::llabs(dx) >= std::llabs(dy);
     const qint64 start = alongX ? from.x() : from.y();
@@ -90,8 +86,34 @@ void AddLinePixels(QPoint from, QPoint to, const QRect& bounds, QPolygon& pixels
     const bool forward = (alongX ? dx : dy) > 0;
     const qint64 first = std::max<qint64>(0, forward ? low - start : start - high);
     const qint64 last = std::min<qint64>(steps - 1, forward ? high - start : start - low);
-    for (qint64 i = first; i <= last; ++i)
-        pixels.append(QPoint(at(from.x(), dx, i), at(from.y(), dy, i)));
+    if (first > last)
+        return;
+    // The exact position along the shorter axis rounded half up (the same
+    // pixels in both directions): start + floor((2 d i + steps) / (2 steps)),
+    // divided once and then carried step by step.
+    const qint64 minorDelta = alongX ? dy : dx;
+    const int minorStart = alongX ? from.y() : from.x();
+    const qint64 denominator = 2 * steps;
+    const Wide numerator = Wide(2) * minorDelta * first + steps;
+    qint64 quotient = static_cast<qint64>(FloorDiv(numerator, denominator));
+    qint64 remainder = static_cast<qint64>(numerator - Wide(quotient) * denominator);
+    const int direction = forward ? 1 : -1;
+    const int minorLow = alongX ? bounds.top() : bounds.left();
+    const int minorHigh = alongX ? bounds.bottom() : bounds.right();
+    for (qint64 i = first; i <= last; ++i) {
+        const int major = static_cast<int>(start + direction * i);
+        const int minor = minorStart + static_cast<int>(quotient);
+        if (minor >= minorLow && minor <= minorHigh)
+            pixels.append(alongX ? QPoint(major, minor) : QPoint(minor, major));
+        remainder += 2 * minorDelta;
+        if (remainder >= denominator) {
+            remainder -= denominator;
+            ++quotient;
+        } else if (remainder < 0) {
+            remainder += denominator;
+            --quotient;
+        }
+    }
 }
 
 // Keeps the pixels that the pen's dashes cover, counted along the line (the
@@ -128,31 +150,67 @@ QImage& Canvas::Surface() {
     return target_->MutableImage();
 }
 
-bool Canvas::Begin(QPainter& painter, bool withPen, bool withBrush) {
-    if (Pen.Mode == pmNop || target_->Empty())
-        return false;
-    painter.begin(&Surface());
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setRenderHint(QPainter::TextAntialiasing, false);
-    painter.setCompositionMode(CompositionOf(Pen.Mode));
+Canvas::Canvas(Canvas&&) = default;
+
+Canvas::~Canvas() = default;
+
+QRect Canvas::DisplayRect() const { return QRect(target_->Origin(), target_->Image().size()); }
+
+void Canvas::BeginPainting() {
+    if (shared_ || target_->Empty())
+        return;
+    shared_ = std::make_unique<QPainter>(&Surface());
+    shared_->translate(-target_->Origin());
+    shared_->setClipRect(target_->Clip());
+}
+
+void Canvas::EndPainting() { shared_.reset(); }
+
+void Canvas::Touch(const QRect& rect) { touched_ |= rect.normalized(); }
+
+QRect Canvas::TakeTouched() {
+    const QRect touched = touched_;
+    touched_ = QRect();
+    return touched;
+}
+
+QPainter* Canvas::Open(QPainter& own) {
+    if (target_->Empty())
+        return nullptr;
+    if (shared_)
+        return shared_.get();
+    own.begin(&Surface());
+    own.translate(-target_->Origin());
+    if (target_->Clip() != DisplayRect())
+        own.setClipRect(target_->Clip());
+    return &own;
+}
+
+QPainter* Canvas::Begin(QPainter& own, bool withPen, bool withBrush) {
+    QPainter* painter = Pen.Mode == pmNop ? nullptr : Open(own);
+    if (!painter)
+        return nullptr;
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setRenderHint(QPainter::TextAntialiasing, false);
+    painter->setCompositionMode(CompositionOf(Pen.Mode));
     if (withPen && Pen.Style != psClear) {
         QPen pen(PenColour(Pen), Pen.Width <= 1 ? 1 : Pen.Width, QtPenStyle(Pen.Style));
         // A flat cap leaves out a one-pixel line's end pixel, as the platform does.
         pen.setCapStyle(Pen.Width <= 1 ? Qt::FlatCap : Qt::RoundCap);
         pen.setJoinStyle(Qt::RoundJoin);
-        painter.setPen(pen);
+        painter->setPen(pen);
     } else {
-        painter.setPen(Qt::NoPen);
+        painter->setPen(Qt::NoPen);
     }
     if (withBrush && Brush.Style() != bsClear) {
         const QColor colour = Pen.Mode == pmBlack   ? QColor(Qt::black)
                               : Pen.Mode == pmWhite ? QColor(Qt::white)
                                                     : ToQColor(Brush.Color());
-        painter.setBrush(QBrush(colour, QtBrushStyle(Brush.Style())));
+        painter->setBrush(QBrush(colour, QtBrushStyle(Brush.Style())));
     } else {
-        painter.setBrush(Qt::NoBrush);
+        painter->setBrush(Qt::NoBrush);
     }
-    return true;
+    return painter;
 }
 
 void Canvas::LineTo(int x, int y) {
@@ -163,7 +221,7 @@ void Canvas::LineTo(int x, int y) {
 void Canvas::DrawThinPolyline(QPainter& painter, const QPolygon& points) {
     QPolygon pixels;
     for (qsizetype i = 1; i < points.size(); ++i)
-        AddLinePixels(points[i - 1], points[i], target_->Image().rect(), pixels);
+        AddLinePixels(points[i - 1], points[i], DisplayRect() & target_->Clip(), pixels);
     QPen pen = painter.pen();
     const QPolygon drawn = Dashed(pixels, pen.style());
     pen.setStyle(Qt::SolidLine);
@@ -182,9 +240,12 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
 
 void Canvas::DrawFigure(const QRect& box, int cornerWidth, int cornerHeight,
                         const std::function<void(QPainter&)>& drawWide) {
-    QPainter painter;
-    if (box.isEmpty() || !Begin(painter, true, true))
+    QPainter own;
+    QPainter* drawing = box.isEmpty() ? nullptr : Begin(own, true, true);
+    if (!drawing)
         return;
+    QPainter& painter = *drawing;
+    Touch(box.adjusted(-Pen.Width, -Pen.Width, Pen.Width, Pen.Width));
     const bool outlined = painter.pen().style() != Qt::NoPen;
     if (outlined && (Pen.Width > 1 || (Pen.Style != psSolid && Pen.Style != psInsideFrame))) {
         drawWide(painter);
@@ -245,10 +306,12 @@ void Canvas::DrawFigure(const QRect& box, int cornerWidth, int cornerHeight,
 }
 
 void Canvas::FillRect(const QRect& rect) {
-    QPainter painter;
-    if (!Begin(painter, false, true) || painter.brush().style() == Qt::NoBrush)
+    QPainter own;
+    QPainter* painter = Begin(own, false, true);
+    if (!painter || painter->brush().style() == Qt::NoBrush)
         return;
-    painter.fillRect(rect.normalized(), painter.brush());
+    Touch(rect);
+    painter->fillRect(rect.normalized(), painter->brush());
 }
 
 void Canvas::RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight) {
@@ -267,46 +330,83 @@ void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
 }
 
 void Canvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
-    QPainter painter;
-    if (!Begin(painter, true, false))
+    QPainter own;
+    QPainter* painter = Begin(own, true, false);
+    if (!painter || painter->pen().style() == Qt::NoPen)
         return;
     const QRect box = QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)).normalized().adjusted(0, 0, -1, -1);
     const int start = RayAngle(box, x3, y3);
     int span = RayAngle(box, x4, y4) - start;
     if (span <= 0)
         span += 360 * 16;
-    painter.drawArc(box, start, span);
+    // Qt's thin curves come out a pixel apart where they cross the edge of
+    // what is drawn on, so a view would not match the whole composite: the
+    // arc is laid out whole on a scratch picture and its pixels drawn.
+    const int margin = Pen.Width + 2;
+    const QRect scratchRect = box.adjusted(-margin, -margin, margin, margin);
+    QImage scratch(scratchRect.size(), QImage::Format_ARGB32);
+    scratch.fill(Qt::transparent);
+    {
+        QPainter layout(&scratch);
+        layout.translate(-scratchRect.topLeft());
+        QPen pen = painter->pen();
+        pen.setColor(Qt::black);
+        layout.setPen(pen);
+        layout.drawArc(box, start, span);
+    }
+    QPolygon pixels;
+    for (int y = 0; y < scratch.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+        for (int x = 0; x < scratch.width(); ++x)
+            if (qAlpha(row[x]))
+                pixels.append(scratchRect.topLeft() + QPoint(x, y));
+    }
+    Touch(scratchRect);
+    QPen dot = painter->pen();
+    dot.setWidth(1);
+    dot.setStyle(Qt::SolidLine);
+    dot.setCapStyle(Qt::SquareCap);
+    painter->setPen(dot);
+    painter->drawPoints(pixels);
 }
 
 void Canvas::Polyline(const QPolygon& points) {
-    QPainter painter;
-    if (points.size() < 2 || !Begin(painter, true, false) || painter.pen().style() == Qt::NoPen)
+    QPainter own;
+    QPainter* painter = points.size() < 2 ? nullptr : Begin(own, true, false);
+    if (!painter || painter->pen().style() == Qt::NoPen)
         return;
+    Touch(points.boundingRect().adjusted(-Pen.Width - 1, -Pen.Width - 1, Pen.Width + 1, Pen.Width + 1));
     // Each segment leaves out its end pixel, which the next one starts with.
     if (Pen.Width <= 1)
-        DrawThinPolyline(painter, points);
+        DrawThinPolyline(*painter, points);
     else
-        painter.drawPolyline(points);
+        painter->drawPolyline(points);
 }
 
 void Canvas::Polygon(const QPolygon& points) {
-    QPainter painter;
-    if (points.size() >= 2 && Begin(painter, true, true))
-        painter.drawPolygon(points, Qt::WindingFill);
+    QPainter own;
+    QPainter* painter = points.size() < 2 ? nullptr : Begin(own, true, true);
+    if (!painter)
+        return;
+    Touch(points.boundingRect().adjusted(-Pen.Width - 1, -Pen.Width - 1, Pen.Width + 1, Pen.Width + 1));
+    painter->drawPolygon(points, Qt::WindingFill);
 }
 
 void Canvas::TextOut(int x, int y, const QString& text) {
-    QPainter painter;
-    if (text.isEmpty() || !Begin(painter, false, false))
+    QPainter own;
+    QPainter* painter = text.isEmpty() ? nullptr : Begin(own, false, false);
+    if (!painter)
         return;
     const QFont font = Font.ToQFont();
-    painter.setFont(font);
+    painter->setFont(font);
     const QFontMetrics metrics(font);
+    const QRect box(x, y, metrics.horizontalAdvance(text), metrics.height());
+    // Glyphs may reach past their advance; a letter's width on each side is ample.
+    Touch(box.adjusted(-metrics.maxWidth(), 0, metrics.maxWidth(), 0));
     if (Brush.Style() != bsClear)
-        painter.fillRect(QRect(x, y, metrics.horizontalAdvance(text), metrics.height()),
-                         ToQColor(Brush.Color()));
-    painter.setPen(ToQColor(Font.Color));
-    painter.drawText(x, y + metrics.ascent(), text);
+        painter->fillRect(box, ToQColor(Brush.Color()));
+    painter->setPen(ToQColor(Font.Color));
+    painter->drawText(x, y + metrics.ascent(), text);
     PenPos = QPoint(x + metrics.horizontalAdvance(text), y);
 }
 
@@ -323,16 +423,26 @@ void Canvas::CopyRect(const QRect& dest, Canvas& source, const QRect& sourceRect
     if (target_->Empty() || source.target_->Empty())
         return;
     // Copy the source first: it may be this very canvas.
-    const QImage from = source.target_->Image().copy(sourceRect);
-    QPainter painter(&Surface());
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(dest, from);
+    const QImage from =
+        source.target_->Image().copy(sourceRect.translated(-source.target_->Origin()));
+    QPainter own;
+    QPainter* painter = Open(own);
+    if (!painter)
+        return;
+    Touch(dest);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter->setCompositionMode(QPainter::CompositionMode_Source);
+    painter->drawImage(dest, from);
 }
 
 void Canvas::Draw(int x, int y, const QImage& image) {
-    if (target_->Empty() || image.isNull())
+    if (image.isNull())
         return;
-    QPainter painter(&Surface());
-    painter.drawImage(x, y, image);
+    QPainter own;
+    QPainter* painter = Open(own);
+    if (!painter)
+        return;
+    Touch(QRect(QPoint(x, y), image.size()));
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter->drawImage(x, y, image);
 }

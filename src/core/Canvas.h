@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class Picture;
 class QPainter;
@@ -18,6 +19,8 @@ class QImage;
 class Canvas {
 public:
     explicit Canvas(Picture* target);
+    Canvas(Canvas&&);
+    ~Canvas();
 
     TPen Pen;
     TBrush Brush;
@@ -48,10 +51,23 @@ public:
 
     Picture& Target() { return *target_; }
 
+    // Between these, every figure is drawn through one painter kept open on
+    // the target: opening a painter costs more than a short line.
+    void BeginPainting();
+    void EndPainting();
+    // The display rectangle that the figures drawn since the last call may
+    // have touched, pen width included; the rectangle to show again.
+    QRect TakeTouched();
+
 private:
-    // Prepares a painter for the target with the pen and brush; false when the
-    // pen mode draws nothing.
-    bool Begin(QPainter& painter, bool withPen, bool withBrush);
+    // The painter to draw with, set up with the pen and brush, translated to
+    // the target's display origin and clipped to its clip: the shared one
+    // while painting lasts, else `own` begun on the target. Null when the pen
+    // mode draws nothing.
+    QPainter* Begin(QPainter& own, bool withPen, bool withBrush);
+    // The same painter with its styles left as they are; null for no pixels.
+    QPainter* Open(QPainter& own);
+    void Touch(const QRect& rect);
     // A one-pixel polyline, pixel by pixel, with the painter's pen and mode.
     void DrawThinPolyline(QPainter& painter, const QPolygon& points);
     // Draws the rounded rectangle of the box (an ellipse with the whole box as
@@ -60,8 +76,24 @@ private:
     void DrawFigure(const QRect& box, int cornerWidth, int cornerHeight,
                     const std::function<void(QPainter&)>& drawWide);
     QImage& Surface();
+    // The target's pixels in display coordinates.
+    QRect DisplayRect() const;
 
     Picture* target_;
+    std::unique_ptr<QPainter> shared_;
+    QRect touched_;
+};
+
+// Keeps one painter open on a canvas for the scope.
+class CanvasPainting {
+public:
+    explicit CanvasPainting(Canvas& canvas) : canvas_(canvas) { canvas_.BeginPainting(); }
+    ~CanvasPainting() { canvas_.EndPainting(); }
+    CanvasPainting(const CanvasPainting&) = delete;
+    CanvasPainting& operator=(const CanvasPainting&) = delete;
+
+private:
+    Canvas& canvas_;
 };
 
 // Saved canvas styles, put back when the scope ends.

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -97,12 +98,9 @@ void TVectorGraph::NotifyChange() {
 void TVectorGraph::AddEntry(std::unique_ptr<TGraphics> entry) {
     if (auto* operation = dynamic_cast<TTransact*>(entry.get()))
         operation->ComputeResult(LatestPicture());
-    const bool changesPicture = IsPictureOperation(entry.get());
     if (auto* step = dynamic_cast<TEditStep*>(entry.get()))
         step->Apply();
     History.push_back(std::move(entry));
-    if (changesPicture)
-        Rezoom(Zoom);
     ForgetTargets(History, RedoList);
     while (!RedoList.empty())
         RedoList.erase(RedoList.begin());
@@ -114,13 +112,10 @@ void TVectorGraph::RemoveEntry(TGraphics* entry) {
                                     [entry](const auto& item) { return item.get() == entry; });
     if (found == History.end())
         return;
-    const bool changesPicture = IsPictureOperation(entry);
     if (auto* step = dynamic_cast<TEditStep*>(entry))
         step->Revert();
     RedoList.push_back(std::move(*found));
     History.erase(found);
-    if (changesPicture)
-        Rezoom(Zoom);
     NotifyChange();
 }
 
@@ -138,8 +133,6 @@ void TVectorGraph::Redo() {
         step->Apply();
     History.push_back(std::move(RedoList.back()));
     RedoList.pop_back();
-    if (IsPictureOperation(History.back().get()))
-        Rezoom(Zoom);
     NotifyChange();
 }
 
@@ -176,63 +169,161 @@ const Picture& TVectorGraph::LatestPicture() const {
     return BasePicture;
 }
 
-bool TVectorGraph::Rezoom(double factor) {
-    if (!ZoomedPicture)
-        ZoomedPicture = std::make_unique<Picture>();
+namespace {
+
+QSize ZoomedSizeOf(const Picture& picture, double zoom) {
+    return QSize(static_cast<int>(picture.Width() * zoom), static_cast<int>(picture.Height() * zoom));
+}
+
+// A 32-bit picture of the rectangle's size that shows it on the display.
+Picture DisplayPart(const QRect& rect, const QSize& extent) {
+    Picture part;
+    part.SetImage(NewImage(rect.width(), rect.height(), QImage::Format_RGB32), pf32bit);
+    part.ShowDisplayPart(rect.topLeft(), extent, rect);
+    return part;
+}
+
+} // namespace
+
+QSize TVectorGraph::ZoomedSize() const { return ZoomedSizeOf(LatestPicture(), Zoom); }
+
+bool TVectorGraph::ZoomFits(double factor) const {
     const Picture& latest = LatestPicture();
-    const double width = std::trunc(latest.Width() * factor);
-    const double height = std::trunc(latest.Height() * factor);
-    if (!(width >= 0 && height >= 0) || width * height > MaxZoomedPixels || width > INT_MAX ||
-        height > INT_MAX)
-        return false;
-    try {
-        QImage stretched = StretchNearest(latest.Image(), static_cast<int>(width),
-                                          static_cast<int>(height));
-        ZoomedPicture->SetImage(std::move(stretched), pf24bit);
-        // A side cut to 0 leaves no pixels; the other side keeps its length.
-        ZoomedPicture->SetSize(static_cast<int>(width), static_cast<int>(height));
-    } catch (const std::exception&) {
-        return false;
-    }
-    return true;
+    return latest.Width() * factor <= MaxZoomedSide && latest.Height() * factor <= MaxZoomedSide;
 }
 
 void TVectorGraph::SetZoom(double factor) {
-    if (factor > 0 && !(factor <= 0.1) && factor != Zoom && Rezoom(factor))
+    if (factor > 0 && !(factor <= 0.1) && factor != Zoom && ZoomFits(factor))
         Zoom = factor;
 }
 
-Picture& TVectorGraph::GetZoomedPicture() {
-    if (!ZoomedPicture)
-        Rezoom(Zoom);
-    return *ZoomedPicture;
+void TVectorGraph::StretchInto(const QRect& rect, Picture& target, const TTintTable& table) const {
+    const Picture& latest = LatestPicture();
+    const QSize zoomed = ZoomedSize();
+    const QPoint origin = target.Origin();
+    const QRect area = rect & ZoomedRect() & QRect(origin, target.Image().size());
+    if (area.isEmpty() || latest.Empty())
+        return;
+    // The same source pixel for a display pixel as the whole stretch picks.
+    const auto column = [&](int x) {
+        return static_cast<int>(static_cast<qint64>(x) * latest.Width() / zoomed.width());
+    };
+    const auto row = [&](int y) {
+        return static_cast<int>(static_cast<qint64>(y) * latest.Height() / zoomed.height());
+    };
+    // A 24-bit picture is read in place; another format is converted for the
+    // part that the area shows only.
+    QImage source = latest.Image();
+    QPoint sourceOrigin(0, 0);
+    if (source.format() != QImage::Format_BGR888) {
+        sourceOrigin = QPoint(column(area.left()), row(area.top()));
+        source = To24Bit(source.copy(QRect(sourceOrigin, QPoint(column(area.right()), row(area.bottom())))));
+    }
+    const int width = area.width();
+    std::vector<int> offsets(static_cast<size_t>(width));
+    for (int i = 0; i < width; ++i)
+        offsets[i] = 3 * (column(area.left() + i) - sourceOrigin.x());
+    const bool identity = table == TintLookup(0, 0, 0);
+    int previousRow = -1;
+    const quint32* previous = nullptr;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* out = reinterpret_cast<quint32*>(target.ScanLine(y - origin.y())) + (area.left() - origin.x());
+        const int sourceRow = row(y);
+        if (sourceRow == previousRow) {
+            std::memcpy(out, previous, static_cast<size_t>(width) * 4);
+            continue;
+        }
+        const uchar* in = source.constScanLine(sourceRow - sourceOrigin.y());
+        if (identity && zoomed.width() == latest.Width()) {
+            // Zoom 1 across: the pixels lie side by side.
+            const uchar* p = in + offsets[0];
+            for (int i = 0; i < width; ++i, p += 3)
+                out[i] = 0xFF000000u | quint32(p[2]) << 16 | quint32(p[1]) << 8 | p[0];
+        } else if (identity) {
+            for (int i = 0; i < width; ++i) {
+                const uchar* p = in + offsets[i];
+                out[i] = 0xFF000000u | quint32(p[2]) << 16 | quint32(p[1]) << 8 | p[0];
+            }
+        } else {
+            for (int i = 0; i < width; ++i) {
+                const uchar* p = in + offsets[i];
+                out[i] = 0xFF000000u | quint32(table[p[2]][2]) << 16 | quint32(table[p[1]][1]) << 8 |
+                         table[p[0]][0];
+            }
+        }
+        previousRow = sourceRow;
+        previous = out;
+    }
 }
 
-Picture& TVectorGraph::Compose() {
-    ComposeOnto(GetZoomedPicture(), CompositePicture);
-    return CompositePicture;
+Picture TVectorGraph::GetZoomedPicture(const QRect& rect) const {
+    const QRect area = rect & ZoomedRect();
+    Picture part = DisplayPart(area, ZoomedSize());
+    StretchInto(area, part, TintLookup(0, 0, 0));
+    Picture stretched;
+    stretched.SetImage(To24Bit(part.Image()), pf24bit);
+    stretched.SetSize(area.width(), area.height());
+    stretched.ShowDisplayPart(area.topLeft(), ZoomedSize(), area);
+    return stretched;
 }
 
-void TVectorGraph::ComposeOnto(const Picture& zoomed, Picture& target) {
-    // Copy and tint in one pass: the same pixels as a copy followed by TintPicture.
-    const TTintTable table = TintLookup(TintRed, TintGreen, TintBlue);
-    const QImage& source = zoomed.Image();
-    // Reuse the last composite's memory when the size still fits: fresh pages of a
-    // large picture cost more than the copy itself.
-    if (target.Width() != zoomed.Width() || target.Height() != zoomed.Height() ||
-        target.Empty() != zoomed.Empty() || target.PixelFormat() != pf24bit) {
-        target.SetImage(NewImage(zoomed.Width(), zoomed.Height(), QImage::Format_BGR888), pf24bit);
-        target.SetSize(zoomed.Width(), zoomed.Height());
+void TVectorGraph::ComposeRect(const QRect& rect, Picture& target) {
+    const QRect kept = target.Clip();
+    const QRect area = rect & ZoomedRect() & QRect(target.Origin(), target.Image().size());
+    if (area.isEmpty())
+        return;
+    StretchInto(area, target, TintLookup(TintRed, TintGreen, TintBlue));
+    target.ShowDisplayPart(target.Origin(), ZoomedSize(), area);
+    Canvas& canvas = target.GetCanvas();
+    {
+        CanvasPainting painting(canvas);
+        for (const auto& entry : History)
+            if (!IsPictureOperation(entry.get()))
+                entry->DrawOn(target);
+        if (ShowScaleBar && scaleBar_)
+            scaleBar_->DrawOn(target);
     }
-    if (!source.isNull()) {
-        for (int y = 0; y < source.height(); ++y)
-            TintRow(table, source.constScanLine(y), target.ScanLine(y), source.width());
+    // What the composition drew is no rubber band to show again.
+    canvas.TakeTouched();
+    target.ShowDisplayPart(target.Origin(), ZoomedSize(), kept);
+}
+
+Picture TVectorGraph::Compose(const QRect& rect) {
+    // Intersected side by side: a composite may be 0 pixels on one side and
+    // keep the length of the other.
+    const QSize zoomed = ZoomedSize();
+    const QPoint topLeft(std::max(rect.left(), 0), std::max(rect.top(), 0));
+    const QRect area(topLeft, QSize(std::max(0, std::min(rect.x() + rect.width(), zoomed.width()) - topLeft.x()),
+                                    std::max(0, std::min(rect.y() + rect.height(), zoomed.height()) - topLeft.y())));
+    Picture composite;
+    composite.SetImage(NewImage(area.width(), area.height(), QImage::Format_BGR888), pf24bit);
+    composite.SetSize(area.width(), area.height());
+    if (area.isEmpty())
+        return composite;
+    // In strips of bounded size: a whole 32-bit composite would need a third
+    // more memory than the result.
+    constexpr qint64 StripPixels = 1 << 22;
+    const int rows = static_cast<int>(
+        std::clamp<qint64>(StripPixels / std::max(area.width(), 1), 1, std::max(area.height(), 1)));
+    Picture strip = DisplayPart(QRect(area.topLeft(), QSize(area.width(), rows)), ZoomedSize());
+    for (int top = area.top(); top <= area.bottom(); top += rows) {
+        const QRect part(QPoint(area.left(), top),
+                         QSize(area.width(), std::min(rows, area.bottom() + 1 - top)));
+        strip.ShowDisplayPart(part.topLeft(), ZoomedSize(), part);
+        ComposeRect(part, strip);
+        for (int y = 0; y < part.height(); ++y) {
+            const auto* in = reinterpret_cast<const quint32*>(strip.ScanLine(y));
+            uchar* out = composite.ScanLine(top - area.top() + y);
+            for (int x = 0; x < part.width(); ++x) {
+                out[0] = static_cast<uchar>(in[x]);
+                out[1] = static_cast<uchar>(in[x] >> 8);
+                out[2] = static_cast<uchar>(in[x] >> 16);
+                out += 3;
+            }
+        }
     }
-    for (const auto& entry : History)
-        if (!IsPictureOperation(entry.get()))
-            entry->DrawOn(target);
-    if (ShowScaleBar && scaleBar_)
-        scaleBar_->DrawOn(target);
+    composite.ShowDisplayPart(area.topLeft(), ZoomedSize(), area);
+    return composite;
 }
 
 namespace {
@@ -271,29 +362,26 @@ private:
 } // namespace
 
 Picture TVectorGraph::ComposeForFile(double zoom) {
-    Picture stretched;
-    if (zoom != Zoom) {
-        const Picture& latest = LatestPicture();
-        stretched.SetImage(StretchNearest(latest.Image(), static_cast<int>(latest.Width() * zoom),
-                                          static_cast<int>(latest.Height() * zoom)),
-                           pf24bit);
-    }
-    const Picture& zoomed = zoom != Zoom ? stretched : GetZoomedPicture();
+    const QSize size = ZoomedSizeOf(LatestPicture(), zoom);
+    if (static_cast<qint64>(size.width()) * size.height() > MaxZoomedPixels)
+        throw EOutOfResources();
     FileLook look(*this, zoom);
-    Picture composite;
-    ComposeOnto(zoomed, composite);
-    return composite;
+    return Compose();
 }
 
 void TVectorGraph::RenderMagnifier(int x, int y, Picture& target) {
-    Picture& composite = Compose();
-    Picture magnified(composite);
+    const QRect square(x - 145, y - 145, 290, 290);
+    Picture magnified = DisplayPart(square, ZoomedSize());
     Canvas& canvas = magnified.GetCanvas();
     canvas.Brush.SetColor(clBlack);
     canvas.Pen.Style = psSolid;
-    canvas.Rectangle(x - 145, y - 145, x + 145, y + 145);
-    canvas.CopyRect(QRect(QPoint(x - 144, y - 144), QPoint(x + 143, y + 143)),
-                    composite.GetCanvas(), QRect(QPoint(x - 48, y - 48), QPoint(x + 47, y + 47)));
+    canvas.Rectangle(square);
+    // Beyond the composite the enlargement shows black.
+    Picture source = DisplayPart(QRect(x - 48, y - 48, 96, 96), ZoomedSize());
+    source.GetCanvas().Brush.SetColor(clBlack);
+    source.GetCanvas().FillRect(source.Clip());
+    ComposeRect(source.Clip(), source);
+    canvas.CopyRect(QRect(x - 144, y - 144, 288, 288), source.GetCanvas(), source.Clip());
     target.Assign(magnified);
 }
 

@@ -3,6 +3,7 @@
 #include "core/Graphics.h"
 #include "core/Picture.h"
 #include "core/Platform.h"
+#include "core/Tint.h"
 
 #include <QString>
 #include <functional>
@@ -52,13 +53,35 @@ public:
     static bool IsPictureOperation(const TGraphics* entry);
 
     const Picture& LatestPicture() const;
-    Picture& GetZoomedPicture();
-    Picture& Compose();
-    bool Rezoom(double factor);
+    // The latest picture's width and height times Zoom, each cut toward zero:
+    // the size of the composite and of the drawing surface.
+    QSize ZoomedSize() const;
+    QRect ZoomedRect() const { return QRect(QPoint(0, 0), ZoomedSize()); }
+    // One rectangle of the latest picture stretched by Zoom (nearest
+    // neighbour: rows and columns dropped or repeated), 24-bit, its origin at
+    // the rectangle's top-left. Nothing of it is kept.
+    Picture GetZoomedPicture(const QRect& rect) const;
+    // Composes the display rectangle into a 32-bit picture that shows part of
+    // the display (Picture::Origin): the stretched latest picture, the
+    // whole-picture tint, every annotation in history order and the scale
+    // bar, drawn only inside the rectangle. The same pixels as that rectangle
+    // of the whole composite.
+    void ComposeRect(const QRect& rect, Picture& target);
+    // That rectangle of the composite as a 24-bit picture of its own; without
+    // a rectangle, the whole composite. Made afresh on every call.
+    Picture Compose(const QRect& rect);
+    Picture Compose() { return Compose(ZoomedRect()); }
+    // Whether the picture at that factor can still be addressed: each side
+    // of the zoomed picture within MaxZoomedSide.
+    bool ZoomFits(double factor) const;
     void SetZoom(double factor);
+    // The magnifier's square around the pointer (x, y): a 290 x 290 picture
+    // whose origin is its place on the surface, black with the 96 x 96
+    // pixels of the composite around the pointer enlarged three times.
     void RenderMagnifier(int x, int y, Picture& target);
     // The composite as a saved file holds it: at the given zoom and with no
-    // selection marks; the view's zoom and selection stay as they are.
+    // selection marks; the view's zoom and selection stay as they are. A
+    // composite beyond MaxZoomedPixels is refused with EOutOfResources.
     Picture ComposeForFile(double zoom);
     // Write ComposeForFile(zoom): "另存为..." passes the view's zoom, "保存" 1.
     void SaveAsBitmap(const QString& fileName, double zoom);
@@ -77,8 +100,6 @@ public:
     std::vector<std::unique_ptr<TGraphics>> History;
     std::vector<std::unique_ptr<TGraphics>> RedoList;
     Picture BasePicture;
-    Picture CompositePicture;
-    std::unique_ptr<Picture> ZoomedPicture;
     ISurface* Surface;
     std::function<void(TVectorGraph&)> OnChange;
     double Zoom = 1.0;
@@ -91,12 +112,16 @@ public:
     std::int32_t TintGreen = 0;
     std::int32_t TintBlue = 0;
 
-    // A zoomed picture beyond this many pixels counts as a stretch that failed.
+    // The largest composite that saving makes in one piece.
     static constexpr qint64 MaxZoomedPixels = 256'000'000;
+    // The longest side of the zoomed picture: display coordinates, their
+    // squares and the surface's size stay exact and within range.
+    static constexpr int MaxZoomedSide = 1 << 20;
 
 private:
-    // The zoomed picture, tinted, with every annotation and the scale bar over it.
-    void ComposeOnto(const Picture& zoomed, Picture& target);
+    // Stretches the latest picture by Zoom into the area of a 32-bit
+    // picture, through the tint table.
+    void StretchInto(const QRect& area, Picture& target, const TTintTable& table) const;
 
     std::unique_ptr<TGraphics> scaleBar_;
 };

@@ -129,7 +129,8 @@ Picture::Picture(int width, int height, TPixelFormat format) : format_(format) {
 }
 
 Picture::Picture(const Picture& other)
-    : image_(other.image_), size_(other.size_), format_(other.format_) {}
+    : image_(other.image_), size_(other.size_), origin_(other.origin_), extent_(other.extent_),
+      clip_(other.clip_), format_(other.format_) {}
 
 Picture& Picture::operator=(const Picture& other) {
     Assign(other);
@@ -143,7 +144,16 @@ void Picture::Assign(const Picture& other) {
         return;
     image_ = other.image_;
     size_ = other.size_;
+    origin_ = other.origin_;
+    extent_ = other.extent_;
+    clip_ = other.clip_;
     format_ = other.format_;
+}
+
+void Picture::ShowDisplayPart(const QPoint& origin, const QSize& extent, const QRect& clip) {
+    origin_ = origin;
+    extent_ = extent;
+    clip_ = clip;
 }
 
 void Picture::SetImage(QImage image, TPixelFormat format) {

@@ -45,6 +45,16 @@ public:
 
     Canvas& GetCanvas();
 
+    // A picture may hold one part of a larger display, such as the window's
+    // view of the composite: Origin is the display position of its top-left
+    // pixel, Extent the whole display's size, and Clip the display rectangle
+    // that drawing is kept to. Canvas and tint work in display coordinates.
+    // A plain picture is a display of its own.
+    void ShowDisplayPart(const QPoint& origin, const QSize& extent, const QRect& clip);
+    QPoint Origin() const { return origin_; }
+    QSize Extent() const { return extent_.isValid() ? extent_ : size_; }
+    QRect Clip() const { return clip_.isNull() ? QRect(origin_, size_) : clip_; }
+
     // Writes an uncompressed 24-bit Windows BMP of the picture.
     void SaveToBmpFile(const QString& fileName) const;
 
@@ -54,6 +64,9 @@ private:
 
     QImage image_;
     QSize size_{0, 0};
+    QPoint origin_{0, 0};
+    QSize extent_;
+    QRect clip_;
     TPixelFormat format_ = pf24bit;
     std::unique_ptr<Canvas> canvas_;
 };

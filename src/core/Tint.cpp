@@ -25,6 +25,15 @@ void TintRow(const TTintTable& table, const std::uint8_t* in, std::uint8_t* out,
     }
 }
 
+void TintRow32(const TTintTable& table, std::uint8_t* pixels, int count) {
+    for (int x = 0; x < count; ++x) {
+        pixels[0] = table[pixels[0]][0];
+        pixels[1] = table[pixels[1]][1];
+        pixels[2] = table[pixels[2]][2];
+        pixels += 4;
+    }
+}
+
 void TintPicture(Picture& picture, std::int32_t red, std::int32_t green, std::int32_t blue) {
     const TTintTable table = TintLookup(red, green, blue);
     picture.SetPixelFormat(pf24bit);
@@ -37,14 +46,22 @@ void TintPicture(Picture& picture, std::int32_t red, std::int32_t green, std::in
 void TintRegion(Picture& picture, const Region& region, std::int32_t red, std::int32_t green,
                 std::int32_t blue) {
     const TTintTable table = TintLookup(red, green, blue);
-    picture.SetPixelFormat(pf24bit);
+    const bool wide = picture.PixelFormat() == pf32bit;
+    if (!wide)
+        picture.SetPixelFormat(pf24bit);
+    const QPoint origin = picture.Origin();
+    const QRect bounds = QRect(origin, QSize(picture.Width(), picture.Height())) & picture.Clip();
     // The region's rectangles cover exactly its pixels, each once.
-    const QRect bounds(0, 0, picture.Width(), picture.Height());
     for (const QRect& part : region.Data()) {
         const QRect r = part.intersected(bounds);
         for (int y = r.top(); y <= r.bottom(); ++y) {
-            uchar* at = picture.ScanLine(y) + 3 * r.left();
-            TintRow(table, at, at, r.width());
+            uchar* row = picture.ScanLine(y - origin.y());
+            if (wide) {
+                TintRow32(table, row + 4 * (r.left() - origin.x()), r.width());
+            } else {
+                uchar* at = row + 3 * (r.left() - origin.x());
+                TintRow(table, at, at, r.width());
+            }
         }
     }
 }

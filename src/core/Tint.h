@@ -20,8 +20,11 @@ int ClampByte(std::int32_t value);
 TTintTable TintLookup(std::int32_t red, std::int32_t green, std::int32_t blue);
 // Tints every pixel; the picture is 24-bit afterwards.
 void TintPicture(Picture& picture, std::int32_t red, std::int32_t green, std::int32_t blue);
-// Converts the picture to 24 bits and tints the pixels inside the region.
+// Tints the pixels inside the region and the picture's clip, in display
+// coordinates. A 32-bit picture stays 32-bit; any other becomes 24-bit.
 void TintRegion(Picture& picture, const Region& region, std::int32_t red, std::int32_t green,
                 std::int32_t blue);
 // Maps one row of 24-bit pixels through the table, from one buffer to another.
 void TintRow(const TTintTable& table, const std::uint8_t* in, std::uint8_t* out, int pixels);
+// The same for 32-bit pixels (blue, green, red, unused), in place.
+void TintRow32(const TTintTable& table, std::uint8_t* pixels, int count);

@@ -29,9 +29,9 @@ QString TScaleLine::GetInfo() const {
 }
 
 void TScaleLine::DrawScaleBar(Canvas& canvas) {
-    // Against the picture drawn on, which the surface takes its height from
-    // only after it has shown it.
-    SetStartPoint(QPoint(10, canvas.Target().Height() - 15));
+    // Against the whole composite drawn on, of which a view holds a part, and
+    // which the surface takes its height from only after it has shown it.
+    SetStartPoint(QPoint(10, canvas.Target().Extent().height() - 15));
     const int a = StartPoint().x();
     const int b = StartPoint().y();
     const int c = ScaleBarInterval(Screen::PixelsPerInch(), Zoom());

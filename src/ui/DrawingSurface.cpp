@@ -2,6 +2,8 @@
 
 #include "core/Canvas.h"
 
+#include <QRegion>
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
@@ -63,30 +65,80 @@ TDrawingSurface::TDrawingSurface(QWidget* parent) : QWidget(parent) {
     resize(467, 307);
 }
 
-void TDrawingSurface::ShowPicture(const Picture& picture) {
-    // Copy into the surface's own memory when the size still fits: sharing the
-    // document's composite would make the next composition copy it afresh,
-    // and fresh pages of a large photograph cost more than the copy.
-    const QImage& source = picture.Image();
-    if (picture_.Image().size() == source.size() && picture_.Image().format() == source.format() &&
-        !source.isNull()) {
-        std::memcpy(picture_.ScanLine(0), source.constBits(), static_cast<size_t>(source.sizeInBytes()));
+QRect TDrawingSurface::ViewRect() const {
+    const QWidget* port = parentWidget();
+    return port ? rect() & QRect(-pos(), port->size()) : rect();
+}
+
+void TDrawingSurface::ComposeInto(const QRect& rect) {
+    const QRect area = rect & picture_.Clip();
+    if (area.isEmpty())
+        return;
+    if (composer_) {
+        composer_(area, picture_);
     } else {
-        picture_.SetImage(source.copy(), picture.PixelFormat());
+        Canvas& canvas = picture_.GetCanvas();
+        CanvasStyleGuard keep(canvas);
+        canvas.Pen.Mode = pmCopy;
+        canvas.Brush.SetColor(clWhite);
+        canvas.FillRect(area);
+        canvas.TakeTouched();
     }
+}
+
+void TDrawingSurface::FollowView(bool keepPixels) {
+    const QRect wanted = ViewRect();
+    const QRect held = picture_.Clip();
+    if (wanted == held && !picture_.Empty()) {
+        if (!keepPixels)
+            ComposeInto(wanted);
+        return;
+    }
+    // Into the spare buffer, which then changes places with the shown one: a
+    // scroll step copies what stays in sight and allocates nothing.
+    if (spare_.size() != wanted.size())
+        spare_ = NewImage(wanted.width(), wanted.height(), QImage::Format_RGB32);
+    const QRect kept = picture_.Empty() || !keepPixels ? QRect() : wanted & held;
+    for (int y = kept.top(); y <= kept.bottom(); ++y)
+        std::memcpy(spare_.scanLine(y - wanted.top()) + 4 * (kept.left() - wanted.left()),
+                    picture_.ScanLine(y - held.top()) + 4 * (kept.left() - held.left()),
+                    static_cast<size_t>(kept.width()) * 4);
+    QImage shown = picture_.Image();
+    picture_.SetImage(std::move(spare_), pf32bit);
+    spare_ = std::move(shown);
+    picture_.ShowDisplayPart(wanted.topLeft(), size(), wanted);
+    for (const QRect& part : QRegion(wanted).subtracted(kept))
+        ComposeInto(part);
+}
+
+void TDrawingSurface::ShowComposition(const QSize& size) {
     SurfaceCanvas().Font = FontOf(font());
-    setFixedSize(picture.Width(), picture.Height());
+    setFixedSize(size);
+    FollowView(false);
     update();
 }
 
+void TDrawingSurface::Recompose(const QRect& rect) {
+    FollowView(true);
+    ComposeInto(rect);
+    update(rect);
+}
+
+void TDrawingSurface::Invalidate() {
+    const QRect touched = SurfaceCanvas().TakeTouched();
+    if (!touched.isEmpty())
+        update(touched);
+}
+
 void TDrawingSurface::paintEvent(QPaintEvent* event) {
+    FollowView(true);
     QPainter painter(this);
     const QRect exposed = event->rect();
-    const QRect shown = exposed & picture_.Image().rect();
+    const QRect shown = exposed & picture_.Clip();
     if (shown != exposed)
         painter.fillRect(exposed, palette().window());
     if (!shown.isEmpty())
-        painter.drawImage(shown.topLeft(), picture_.Image(), shown);
+        painter.drawImage(shown.topLeft(), picture_.Image(), shown.translated(-picture_.Origin()));
 }
 
 void TDrawingSurface::mousePressEvent(QMouseEvent* event) {

@@ -5,25 +5,39 @@
 #include "core/Platform.h"
 
 #include <QWidget>
+#include <functional>
 
-// The paint box the user draws on. Its pixels live in a picture of ours: the
-// objects draw their rubber bands on it through SurfaceCanvas(), and a paint
-// event only shows it, so nothing paints on the widget outside paint events.
+// The paint box the user draws on. It has the composite's full size, for
+// scrolling and coordinates, but keeps pixels only for the part of it that the
+// scroll box shows: a 32-bit picture of that part, reused, that the objects
+// draw their rubber bands on through SurfaceCanvas(). A paint event shows it
+// and composes only what scrolling brought into sight, so nothing paints on
+// the widget outside paint events.
 class TDrawingSurface : public QWidget, public ISurface {
     Q_OBJECT
 public:
     explicit TDrawingSurface(QWidget* parent = nullptr);
 
+    // Composes a rectangle of the surface into a picture that shows part of it.
+    using Composer = std::function<void(const QRect& rect, Picture& target)>;
+
     int Width() const override { return width(); }
     int Height() const override { return height(); }
     Canvas& SurfaceCanvas() override { return picture_.GetCanvas(); }
     QPoint ClientToScreen(const QPoint& point) const override { return mapToGlobal(point); }
-    void Invalidate() override { update(); }
+    // Shows again what the objects drew on the canvas since the last time.
+    void Invalidate() override;
     void Repaint() override { emit Paint(); }
 
-    // Takes the picture's pixels and its size, and shows them.
-    void ShowPicture(const Picture& picture);
+    void SetComposer(Composer composer) { composer_ = std::move(composer); }
+    // Takes the composite's size and composes the part in sight afresh.
+    void ShowComposition(const QSize& size);
+    // Composes one rectangle afresh (what a magnifier square covered).
+    void Recompose(const QRect& rect);
+    // The pixels in sight; their origin is their place on the surface.
     const Picture& Pixels() const { return picture_; }
+    // The part of the surface that the scroll box shows.
+    QRect ViewRect() const;
 
 signals:
     // The window answers by showing the document's composite picture.
@@ -40,5 +54,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // Moves the pixels to the part in sight and composes what they lack: all
+    // of it, or what was not in sight before when the pixels are kept.
+    void FollowView(bool keepPixels);
+    void ComposeInto(const QRect& rect);
+
     Picture picture_;
+    QImage spare_;
+    Composer composer_;
 };

@@ -57,6 +57,10 @@ TFrmMain::TFrmMain(PictureLoader loader, QWidget* parent) : QMainWindow(parent),
     connect(PaintBox, &TDrawingSurface::MouseMove, this, &TFrmMain::PaintBoxMouseMove);
     connect(PaintBox, &TDrawingSurface::MouseUp, this, &TFrmMain::PaintBoxMouseUp);
     connect(PaintBox, &TDrawingSurface::Paint, this, &TFrmMain::PaintBoxPaint);
+    PaintBox->SetComposer([this](const QRect& rect, Picture& target) {
+        if (Document)
+            Document->ComposeRect(rect, target);
+    });
     ConnectCommands();
     FormCreate();
 }
@@ -206,8 +210,9 @@ void TFrmMain::PressSelectTool() {
 }
 
 void TFrmMain::PaintBoxPaint() {
+    MagnifierSquare = QRect();
     if (Document)
-        PaintBox->ShowPicture(Document->Compose());
+        PaintBox->ShowComposition(Document->ZoomedSize());
     ShowPictureStatus();
     // Every change the user sees passes here, so the title follows it.
     ShowTitle();
@@ -312,9 +317,13 @@ void TFrmMain::DropDrag() {
 }
 
 void TFrmMain::ShowMagnifier(int x, int y) {
+    // The square of the last step goes first: only its place is composed again.
+    if (!MagnifierSquare.isNull())
+        PaintBox->Recompose(MagnifierSquare);
     Picture magnified;
     Document->RenderMagnifier(x, y, magnified);
-    PaintBox->SurfaceCanvas().Draw(0, 0, magnified.Image());
+    MagnifierSquare = QRect(magnified.Origin(), magnified.Image().size());
+    PaintBox->SurfaceCanvas().Draw(MagnifierSquare.left(), MagnifierSquare.top(), magnified.Image());
     PaintBox->Invalidate();
 }
 

@@ -75,6 +75,8 @@ public:
 
     TToolCode CurrentTool = tcSelect;
     bool MagnifierActive = false;
+    // Where the magnifier's square was last drawn on the surface; null when none is shown.
+    QRect MagnifierSquare;
     QString FileName;
     // The opened picture as the annotation file records it.
     TPictureIdentity OpenedPicture;

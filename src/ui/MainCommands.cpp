@@ -186,7 +186,8 @@ void TFrmMain::ActCancelDrawingExecute() {
 void TFrmMain::ActPseudoExecute() {
     if (!Document)
         return;
-    TFrmPseudo dialog(this, &Document->Compose());
+    const Picture composite = Document->Compose();
+    TFrmPseudo dialog(this, &composite);
     dialog.exec();
     if (dialog.Tag() != TFrmPseudo::Confirmed)
         return;
