@@ -197,7 +197,8 @@ TEST_F(Annotations, OpeningAnnotationsRebuildsTheSavedWork) {
     Drag(QPoint(100, 100), QPoint(300, 260));
     w.ActRotate90->trigger();
     SaveAnnotationsAs(annotationFile);
-    const QImage saved = Surface()->Pixels().Image();
+    // The whole composite at the view's zoom: the surface holds only the part in sight.
+    const QImage saved = w.Document->ComposeForFile(w.Document->Zoom).Image();
     const QString captions = w.Document->EntryListText();
 
     w.ActUndo->trigger();
@@ -206,10 +207,11 @@ TEST_F(Annotations, OpeningAnnotationsRebuildsTheSavedWork) {
     WhenModal<QFileDialog>([this](QFileDialog* dialog) { TypeAndAccept(dialog, annotationFile); });
     w.ActOpenAnnotations->trigger();
     EXPECT_EQ(question.opened, TSaveChanges::Save) << "the work since was asked about";
+    EXPECT_EQ(Surface()->size(), QSize(600, 800)) << "the rotated picture at zoom 2";
     EXPECT_EQ(w.Document->EntryListText(), captions);
     EXPECT_TRUE(w.Document->RedoList.empty());
     EXPECT_EQ(w.Document->Zoom, 2.0) << "the view keeps its zoom";
-    EXPECT_TRUE(Surface()->Pixels().Image() == saved);
+    EXPECT_TRUE(w.Document->ComposeForFile(w.Document->Zoom).Image() == saved);
     EXPECT_EQ(w.AnnotationFileName, annotationFile);
     EXPECT_EQ(Title(), QStringLiteral("picture.bmp - Torvane"));
 
@@ -260,14 +262,14 @@ TEST_F(Annotations, ATruncatedOrGarbageFileLeavesTheWorkAsItWas) {
     const QByteArray good = FileBytes(annotationFile);
     DrawLine(QPoint(20, 80), QPoint(200, 80));
     const TVectorGraph* document = w.Document.get();
-    const QImage before = Surface()->Pixels().Image();
+    const QImage before = w.Document->ComposeForFile(1.0).Image();
     ScriptedDialog<TSaveChanges> question(TSaveChanges::Discard);
     for (const QByteArray& bytes : {good.left(good.size() - 40), QByteArray("\x89PNG\r\n\x1a\n garbage", 17)}) {
         ASSERT_TRUE(PutFile(annotationFile, bytes));
         EXPECT_THROW(w.OpenAnnotationFile(annotationFile), EReadError);
         EXPECT_EQ(w.Document.get(), document);
         EXPECT_EQ(w.Document->History.size(), 2u);
-        EXPECT_TRUE(Surface()->Pixels().Image() == before);
+        EXPECT_TRUE(w.Document->ComposeForFile(1.0).Image() == before);
         EXPECT_EQ(Title(), QStringLiteral("*picture.bmp - Torvane"));
     }
     EXPECT_TRUE(question.opened) << "asked before the file was read; 否 loses nothing when it fails";
