@@ -10,6 +10,7 @@
 #include <array>
 #include <random>
 #include <sys/resource.h>
+#include <unistd.h>
 
 // A drawing surface backed by a picture of its own, as the shell's is.
 class FakeSurface : public ISurface {
@@ -104,6 +105,33 @@ public:
     ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &previous_); }
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+};
+
+// The address space the process holds now, in bytes.
+inline rlim_t AddressSpaceInUse() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    statm.open(QIODevice::ReadOnly);
+    return static_cast<rlim_t>(statm.readAll().split(' ').value(0).toULongLong()) *
+           static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+}
+
+// While it lives, the process may take at most the given number of bytes of
+// address space beyond what it holds now: larger allocations fail, as when
+// memory runs out.
+class AddressSpaceLimit {
+public:
+    explicit AddressSpaceLimit(rlim_t growth) {
+        getrlimit(RLIMIT_AS, &previous_);
+        rlimit limited = previous_;
+        limited.rlim_cur = AddressSpaceInUse() + growth;
+        setrlimit(RLIMIT_AS, &limited);
+    }
+    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &previous_); }
+    AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+    AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
 
 private:
     rlimit previous_{};
