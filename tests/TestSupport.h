@@ -92,22 +92,30 @@ inline bool PutFile(const QString& name, const QByteArray& bytes) {
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// While it lives, writes past the given file size fail part-way, as on a full
-// disk (the kernel refuses them with EFBIG, root included).
-class FileSizeLimit {
+// While it lives, the process's soft limit on the resource (RLIMIT_...) is
+// the given value; the previous limit comes back after.
+class ResourceLimit {
 public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &previous_);
+    ResourceLimit(int resource, rlim_t value) : resource_(resource) {
+        getrlimit(resource_, &previous_);
         rlimit limited = previous_;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
+        limited.rlim_cur = value;
+        setrlimit(resource_, &limited);
     }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &previous_); }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~ResourceLimit() { setrlimit(resource_, &previous_); }
+    ResourceLimit(const ResourceLimit&) = delete;
+    ResourceLimit& operator=(const ResourceLimit&) = delete;
 
 private:
+    int resource_;
     rlimit previous_{};
+};
+
+// While it lives, writes past the given file size fail part-way, as on a full
+// disk (the kernel refuses them with EFBIG, root included).
+class FileSizeLimit : public ResourceLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : ResourceLimit(RLIMIT_FSIZE, bytes) {}
 };
 
 // The address space the process holds now, in bytes.
@@ -121,18 +129,8 @@ inline rlim_t AddressSpaceInUse() {
 // While it lives, the process may take at most the given number of bytes of
 // address space beyond what it holds now: larger allocations fail, as when
 // memory runs out.
-class AddressSpaceLimit {
+class AddressSpaceLimit : public ResourceLimit {
 public:
-    explicit AddressSpaceLimit(rlim_t growth) {
-        getrlimit(RLIMIT_AS, &previous_);
-        rlimit limited = previous_;
-        limited.rlim_cur = AddressSpaceInUse() + growth;
-        setrlimit(RLIMIT_AS, &limited);
-    }
-    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &previous_); }
-    AddressSpaceLimit(const AddressSpaceLimit&) = delete;
-    AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
-
-private:
-    rlimit previous_{};
+    explicit AddressSpaceLimit(rlim_t growth)
+        : ResourceLimit(RLIMIT_AS, AddressSpaceInUse() + growth) {}
 };
