@@ -136,6 +136,31 @@ TEST_F(PictureDialogsTest, PreviewShowsAPhotographUpright) {
     EXPECT_EQ(preview.SizeLabel->text(), QStringLiteral("200 × 400"));
 }
 
+// Qt has no DICOM reader: the loader's decoder gives the preview, grey through
+// the file's window and colour as it is.
+TEST_F(PictureDialogsTest, PreviewShowsADicomPicture) {
+    const struct {
+        const char* fixture;
+        const char* name;
+        QSize shown;
+        QPoint at;
+        QRgb colour;
+    } cases[] = {
+        {"dicom16-grey-rows-window.dcm", "scan.dcm", {8, 6}, {0, 5}, qRgb(255, 255, 255)},
+        {"dicom-img2dcm-rgb-quad.dcm", "COLOUR.DCM", {8, 6}, {0, 0}, qRgb(255, 0, 0)},
+    };
+    TPicturePreview preview;
+    for (const auto& row : cases) {
+        const QString name = QString::fromUtf8(row.name);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TORVANE_FIXTURES "/") + row.fixture, Path(name)));
+        preview.ShowFile(Path(name));
+        const QImage shown = preview.Image1->pixmap().toImage();
+        EXPECT_EQ(shown.size(), row.shown) << row.name;
+        EXPECT_EQ(shown.pixel(row.at), row.colour) << row.name;
+        EXPECT_EQ(preview.SizeLabel->text(), QStringLiteral("8 × 6")) << row.name;
+    }
+}
+
 TEST_F(PictureDialogsTest, PreviewRefusesWhatItCannotReadWithoutBlocking) {
     QByteArray noise(4096, '\0');
     QRandomGenerator generator(7);
@@ -174,6 +199,8 @@ TEST_F(PictureDialogsTest, PreviewRefusesWhatItCannotReadWithoutBlocking) {
         WriteBytes(QStringLiteral("empty.bmp"), {}),
         WriteBytes(QStringLiteral("giant.bmp"), giant),
         WriteBytes(QStringLiteral("claim.jpg"), claim),
+        WriteBytes(QStringLiteral("noise.dcm"), noise),
+        WriteBytes(QStringLiteral("empty.dcm"), {}),
         Path(QStringLiteral("folder.jpg")),
         pipe,
         Path(QStringLiteral("missing.jpg")),

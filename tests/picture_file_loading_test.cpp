@@ -12,10 +12,13 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -63,6 +66,15 @@ const QRgb Red = qRgb(255, 0, 0), Lime = qRgb(0, 255, 0), Blue = qRgb(0, 0, 255)
 const std::vector<Pixel> Quarters = {{0, 0, Red}, {7, 0, Lime}, {0, 5, Blue}, {7, 5, White}};
 // The same scaled to 32 x 24.
 const std::vector<Pixel> BigQuarters = {{2, 2, Red}, {29, 2, Lime}, {2, 21, Blue}, {29, 21, White}};
+// The 16-bit DICOM rows (one value per row) in 256 greys.
+const std::vector<Pixel> DicomWindowRows = {
+    {0, 1, Black}, {7, 2, Black}, {0, 3, qRgb(128, 128, 128)}, {7, 4, White}, {0, 5, White}};
+const std::vector<Pixel> DicomRangeRows = {{0, 0, Black},
+                                           {7, 1, qRgb(39, 39, 39)},
+                                           {0, 2, qRgb(78, 78, 78)},
+                                           {7, 3, qRgb(117, 117, 117)},
+                                           {0, 4, qRgb(156, 156, 156)},
+                                           {7, 5, White}};
 
 const FixtureCase Cases[] = {
     {"bmp1-halves.bmp", 16, 6, pf1bit, 0, {{0, 0, Black}, {15, 5, White}}},
@@ -145,6 +157,26 @@ const FixtureCase Cases[] = {
     {"tiff8-grey-quad.tiff", 8, 6, pf24bit, 1, {{0, 0, qRgb(54, 54, 54)}, {7, 5, White}}},
     {"tiff-two-pages-quad-then-blue.tif", 8, 6, pf24bit, 0, Quarters},
     {"webp-lossless-quad.webp", 8, 6, pf24bit, 0, Quarters},
+    {"dicom-img2dcm-rgb-quad.dcm", 8, 6, pf24bit, 0, Quarters},
+    {"dicom-rle-rgb-quad.dcm", 8, 6, pf24bit, 0, Quarters},
+    {"dicom-jpegls-rgb-quad.dcm", 8, 6, pf24bit, 0, Quarters},
+    // JPEG data in YCbCr, as cameras and microscopes write it.
+    {"dicom-img2dcm-jpeg-baseline-quad.dcm", 32, 24, pf24bit, 4, BigQuarters},
+    // Rows of 0, 10000, 20000, 30000, 40000 and 65535 through the file's
+    // window (centre 30000, width 20000): black up to 20000, white from 40000.
+    {"dicom16-grey-rows-window.dcm", 8, 6, pf24bit, 1, DicomWindowRows},
+    {"dicom16-jpegls-grey-rows-window.dcm", 8, 6, pf24bit, 1, DicomWindowRows},
+    // Without a window, the range of the values: 0 is black, 65535 white.
+    {"dicom16-grey-rows-no-window.dcm", 8, 6, pf24bit, 1, DicomRangeRows},
+    {"dicom16-jpeg-lossless-grey-rows.dcm", 8, 6, pf24bit, 1, DicomRangeRows},
+    {"dicom16-two-frames-rows-then-white.dcm", 8, 6, pf24bit, 1, DicomRangeRows},
+    // MONOCHROME1 shows its lowest value white.
+    {"dicom16-monochrome1-grey-rows.dcm",
+     8,
+     6,
+     pf24bit,
+     1,
+     {{0, 0, White}, {7, 1, qRgb(216, 216, 216)}, {0, 4, qRgb(99, 99, 99)}, {7, 5, Black}}},
 };
 
 class LoadFixture : public ::testing::TestWithParam<FixtureCase> {};
@@ -372,11 +404,10 @@ TEST(PictureFileLoading, UnknownKeyIsAnAssertionAndReadsNothing) {
     EXPECT_EQ(target.Width(), 100);
 }
 
-TEST(PictureFileLoading, MissingFileAndDicomChangeNothing) {
+TEST(PictureFileLoading, MissingFileChangesNothing) {
     QTemporaryDir dir;
-    WriteFile(dir.filePath("scan.dcm"), QByteArray("DICM not decoded"));
     for (const QString& name : {QString(), dir.filePath("absent.bmp"), dir.filePath("absent.xyz"),
-                                dir.filePath("scan.dcm")}) {
+                                dir.filePath("absent.dcm")}) {
         Picture target = Blank();
         target.ScanLine(0)[0] = 7;
         EXPECT_NO_THROW(LoadPictureFile(name, target)) << name.toStdString();
@@ -441,6 +472,45 @@ QByteArray HugeGif() {
     return gif;
 }
 
+// A DICOM file (explicit VR, little endian) with an element's 16-bit value
+// replaced.
+QByteArray DicomWith(QByteArray dicom, const QByteArray& element, quint16 value) {
+    const qsizetype at = dicom.indexOf(element);
+    EXPECT_GT(at, 0);
+    dicom[at + 8] = char(value & 0xFF);
+    dicom[at + 9] = char(value >> 8);
+    return dicom;
+}
+const QByteArray DicomRows("\x28\x00\x10\x00US\x02\x00", 8);
+const QByteArray DicomColumns("\x28\x00\x11\x00US\x02\x00", 8);
+const QByteArray DicomPixelData("\xE0\x7F\x10\x00OW", 6);
+
+// The pixel data's length field (after its two reserved bytes) set to 0xFFFFFFF0.
+QByteArray DicomHugePixelLength() {
+    QByteArray dicom = FixtureBytes("dicom-img2dcm-rgb-quad.dcm");
+    const qsizetype at = dicom.indexOf(DicomPixelData);
+    EXPECT_GT(at, 0);
+    dicom.replace(at + 8, 4, QByteArray("\xF0\xFF\xFF\xFF", 4));
+    return dicom;
+}
+
+// The JPEG data inside the DICOM file with its first Huffman table overwritten.
+QByteArray DamagedDicomJpeg() {
+    QByteArray dicom = FixtureBytes("dicom-img2dcm-jpeg-baseline-quad.dcm");
+    const qsizetype table = dicom.indexOf(QByteArray("\xFF\xC4", 2));
+    EXPECT_GT(table, 0);
+    dicom.replace(table + 5, 16, QByteArray(16, '\x7F'));
+    return dicom;
+}
+
+// The JPEG DICOM file labelled as JPEG 2000, for which DCMTK has no decoder.
+QByteArray DicomJpeg2000() {
+    QByteArray dicom = FixtureBytes("dicom-img2dcm-jpeg-baseline-quad.dcm");
+    const QByteArray baseline("1.2.840.10008.1.2.4.50");
+    EXPECT_GT(dicom.indexOf(baseline), 0);
+    return dicom.replace(baseline, "1.2.840.10008.1.2.4.90");
+}
+
 struct BadFile {
     const char* name;
     QByteArray bytes;
@@ -455,6 +525,8 @@ TEST(PictureFileLoading, BadFilesAreErrorsNamingFileAndReason) {
     const QByteArray png = FixtureBytes("png-quad.png");
     const QByteArray tiff = FixtureBytes("tiff16-quad.tif");
     const QByteArray webp = FixtureBytes("webp-lossless-quad.webp");
+    const QByteArray dicom = FixtureBytes("dicom-img2dcm-rgb-quad.dcm");
+    const QByteArray dicomJpeg = FixtureBytes("dicom-img2dcm-jpeg-baseline-quad.dcm");
     const BadFile cases[] = {
         {"empty.bmp", QByteArray(), "文件是空的"},
         {"empty.jpg", QByteArray(), "文件是空的"},
@@ -484,6 +556,26 @@ TEST(PictureFileLoading, BadFilesAreErrorsNamingFileAndReason) {
         {"text.webp", QByteArray("hello"), "不是有效的 WEBP 文件"},
         {"cut.webp", webp.left(webp.size() / 2), "WEBP"},
         {"png-named.jpeg", png, "JPEG"},
+        {"empty.dcm", QByteArray(), "文件是空的"},
+        {"text.dcm", QByteArray("hello"), "不是有效的 DICOM 文件"},
+        {"cut.dcm", dicom.left(dicom.size() / 2), "文件不完整"},
+        {"cut-pixels.dcm", dicom.left(dicom.size() - 30), "文件不完整"},
+        {"no-pixels.dcm", dicom.left(dicom.indexOf(DicomPixelData)), "没有图像"},
+        {"huge.dcm", DicomWith(dicom, DicomColumns, 40000), "超出限制"},
+        // Pixel data for 6 of the 6000 rows the file claims.
+        {"tall.dcm", DicomWith(dicom, DicomRows, 6000), "图像数据不完整"},
+        {"no-rows.dcm", DicomWith(dicom, DicomRows, 0), "图片尺寸无效"},
+        {"huge-pixel-length.dcm", DicomHugePixelLength(), "文件不完整"},
+        {"cut.jpeg.dcm", dicomJpeg.left(dicomJpeg.size() - 200), "文件不完整"},
+        {"damaged-jpeg.dcm", DamagedDicomJpeg(), "压缩的图像数据无法解码"},
+        // A kilobyte claiming 240 million pixels: DCMTK would decode them from nothing.
+        {"claims-more-than-its-jpeg.dcm",
+         DicomWith(DicomWith(dicomJpeg, DicomRows, 30000), DicomColumns, 8533),
+         "图像尺寸 8533 × 30000 与压缩数据中的 32 × 24 不符"},
+        {"claims-more-than-its-jpeg-lossless.dcm",
+         DicomWith(FixtureBytes("dicom16-jpeg-lossless-grey-rows.dcm"), DicomRows, 600),
+         "与压缩数据中的 8 × 6 不符"},
+        {"jpeg2000.dcm", DicomJpeg2000(), "不支持这种压缩方式：JPEG 2000"},
     };
     QTemporaryDir dir;
     for (const BadFile& c : cases) {
@@ -503,6 +595,44 @@ TEST(PictureFileLoading, BadFilesAreErrorsNamingFileAndReason) {
                 << c.name << ": " << e.what();
         }
     }
+}
+
+// DCMTK logs its complaints about damaged files to the console unless told
+// not to: a desktop program must stay quiet there.
+TEST(PictureFileLoading, DicomDecoderWritesNothingToTheConsole) {
+    const QByteArray dicom = FixtureBytes("dicom-img2dcm-rgb-quad.dcm");
+    const QByteArray files[] = {QByteArray("hello"), dicom.left(dicom.size() - 30),
+                                DicomWith(dicom, DicomRows, 6000), DicomHugePixelLength(),
+                                DamagedDicomJpeg(), DicomJpeg2000(),
+                                FixtureBytes("dicom16-grey-rows-window.dcm")};
+    QTemporaryDir dir;
+    QTemporaryFile console;
+    ASSERT_TRUE(console.open());
+    std::fflush(stderr);
+    std::fflush(stdout);
+    const int savedErr = dup(STDERR_FILENO);
+    const int savedOut = dup(STDOUT_FILENO);
+    dup2(console.handle(), STDERR_FILENO);
+    dup2(console.handle(), STDOUT_FILENO);
+    for (const QByteArray& bytes : files) {
+        WriteFile(dir.filePath("scan.dcm"), bytes);
+        Picture target = Blank();
+        try {
+            LoadPictureFile(dir.filePath("scan.dcm"), target);
+        } catch (const EError&) {
+        }
+    }
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(stderr);
+    std::fflush(stdout);
+    dup2(savedErr, STDERR_FILENO);
+    dup2(savedOut, STDOUT_FILENO);
+    close(savedErr);
+    close(savedOut);
+    // The descriptors shared the file's offset, which now stands at its end.
+    ASSERT_TRUE(console.seek(0));
+    EXPECT_EQ(console.readAll().toStdString(), "");
 }
 
 // Qt draws whatever part of a GIF's first image the file holds; a file cut

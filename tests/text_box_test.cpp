@@ -3,6 +3,7 @@
 
 #include "core/TextEntry.h"
 #include "objects/TextBox.h"
+#include "objects/TextChange.h"
 
 #include <QListWidget>
 #include <QTableWidget>
@@ -15,7 +16,7 @@ class ScriptedEntry : public ITextEntry {
 public:
     ScriptedEntry(QString answer, const FakeSurface* surface, std::optional<Picture>* seen)
         : answer_(std::move(answer)), surface_(surface), seen_(seen) {}
-    QString Execute() override {
+    QString Execute(const QString&) override {
         if (surface_)
             *seen_ = surface_->picture;
         return answer_;
@@ -25,6 +26,20 @@ private:
     QString answer_;
     const FakeSurface* surface_;
     std::optional<Picture>* seen_;
+};
+
+// Answers with a set text and keeps the text the window opened with.
+class EditingEntry : public ITextEntry {
+public:
+    EditingEntry(QString answer, QString* openedWith) : answer_(std::move(answer)), openedWith_(openedWith) {}
+    QString Execute(const QString& text) override {
+        *openedWith_ = text;
+        return answer_;
+    }
+
+private:
+    QString answer_;
+    QString* openedWith_;
 };
 
 struct TextBoxFixture : ShapeFixture {
@@ -218,4 +233,66 @@ TEST_F(MainWindowFixture, TextToolAsksForTheTextAndTheGridShowsItsLines) {
     EXPECT_EQ(w.ValueListEditor->item(0, 0)->text(), QStringLiteral("文本"));
     EXPECT_EQ(w.ValueListEditor->item(0, 1)->text(), QStringLiteral("重3.2克拉"));
     EXPECT_EQ(w.ValueListEditor->item(1, 0)->text(), QStringLiteral("净度VS1"));
+}
+
+TEST_F(TextBoxFixture, EditingOpensWithTheTextAndAChangedTextIsOneUndoableStep) {
+    TText& box = Box({10, 20}, {200, 120}, QStringLiteral("重3.2克拉\r\n净度VS1"));
+    QString openedWith;
+    Platform::SetTextEntryFactory([&] {
+        return std::make_unique<EditingEntry>(QStringLiteral(" 重3.3克拉\r\n净度VS1\r\n"), &openedWith);
+    });
+    EXPECT_TRUE(EditText(document, box));
+    EXPECT_EQ(openedWith, QStringLiteral("重3.2克拉\r\n净度VS1"));
+    EXPECT_EQ(box.Text, QStringLiteral("重3.3克拉\r\n净度VS1")) << "trimmed as a new box's text";
+    ASSERT_EQ(document.History.size(), 2u);
+    EXPECT_EQ(document.History[0].get(), &box);
+    EXPECT_EQ(document.History[1]->GetCaption(), QStringLiteral("修改文字"));
+
+    document.Undo();
+    EXPECT_EQ(box.Text, QStringLiteral("重3.2克拉\r\n净度VS1"));
+    EXPECT_EQ(box.GetInfo(), QStringLiteral("文本=重3.2克拉\r\n净度VS1\r\n"));
+    document.Redo();
+    EXPECT_EQ(box.Text, QStringLiteral("重3.3克拉\r\n净度VS1"));
+}
+
+TEST_F(TextBoxFixture, AnEmptiedOrUnchangedTextLeavesTheBoxAndTheHistoryAsTheyWere) {
+    TText& box = Box({10, 20}, {200, 120}, QStringLiteral("净度VS1"));
+    Box({10, 130}, {200, 190}, QStringLiteral("undone"));
+    document.Undo();
+    QString openedWith;
+    for (const QString& answer : {QString(), QStringLiteral("  \r\n \t"), QStringLiteral("净度VS1"),
+                                 QStringLiteral("\r\n净度VS1 ")}) {
+        Platform::SetTextEntryFactory([&] { return std::make_unique<EditingEntry>(answer, &openedWith); });
+        EXPECT_FALSE(EditText(document, box)) << answer.toStdString();
+        EXPECT_EQ(box.Text, QStringLiteral("净度VS1"));
+        EXPECT_EQ(document.History.size(), 1u);
+        EXPECT_EQ(document.RedoList.size(), 1u) << "the redo list is kept";
+    }
+}
+
+TEST_F(MainWindowFixture, DoubleClickingATextBoxWithTheSelectionToolEditsItsText) {
+    QString openedWith;
+    Platform::SetTextEntryFactory([&] {
+        return std::make_unique<EditingEntry>(QStringLiteral("净度VS2"), &openedWith);
+    });
+    TFrmMain& w = OpenPicture();
+    w.ActText->trigger();
+    Drag({50, 50}, {250, 150});
+    ASSERT_EQ(w.Document->History.size(), 1u);
+    auto* box = dynamic_cast<TText*>(w.Document->History[0].get());
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->Text, QStringLiteral("净度VS2"));
+    box->Text = QStringLiteral("净度VS1");
+
+    w.ActSelect->trigger();
+    QTest::mouseDClick(Surface(), Qt::LeftButton, Qt::NoModifier, {100, 100});
+    Platform::SetTextEntryFactory({});
+    EXPECT_EQ(openedWith, QStringLiteral("净度VS1"));
+    EXPECT_EQ(box->Text, QStringLiteral("净度VS2"));
+    ASSERT_EQ(w.Document->History.size(), 2u);
+    EXPECT_EQ(w.ValueListEditor->item(0, 1)->text(), QStringLiteral("净度VS2"));
+    EXPECT_EQ(Surface()->Pixels().Image(), w.Document->Compose().Image()) << "the new text is shown";
+    w.ActUndo->trigger();
+    EXPECT_EQ(box->Text, QStringLiteral("净度VS1"));
+    EXPECT_EQ(w.ValueListEditor->item(0, 1)->text(), QStringLiteral("净度VS1"));
 }

@@ -29,7 +29,7 @@ void Type(QWidget* widget, const QString& text) {
 QString Enter(std::function<void(TFrmTextEdit*)> answer) {
     InstallTextEntry();
     WhenModal<TFrmTextEdit>(std::move(answer));
-    const QString typed = Platform::MakeTextEntry()->Execute();
+    const QString typed = Platform::MakeTextEntry()->Execute(QString());
     Platform::SetTextEntryFactory({});
     return typed;
 }
@@ -77,5 +77,19 @@ TEST(TextEntryWindow, TheCrossHandsTheTextBackToo) {
 }
 
 TEST(TextEntryWindow, WithoutTheWindowNothingIsAskedAndTheTextIsEmpty) {
-    EXPECT_EQ(Platform::MakeTextEntry()->Execute(), QString());
+    EXPECT_EQ(Platform::MakeTextEntry()->Execute(QString()), QString());
+}
+
+TEST(TextEntryWindow, OpensWithTheGivenTextToCorrect) {
+    InstallTextEntry();
+    QString shown;
+    WhenModal<TFrmTextEdit>([&shown](TFrmTextEdit* window) {
+        shown = window->Memo1->toPlainText();
+        Type(window->Memo1, QStringLiteral("2"));
+        window->Image1Click();
+    });
+    const QString typed = Platform::MakeTextEntry()->Execute(QStringLiteral("重3.2克拉\r\n净度VS"));
+    Platform::SetTextEntryFactory({});
+    EXPECT_EQ(shown, QStringLiteral("重3.2克拉\n净度VS"));
+    EXPECT_EQ(typed, QStringLiteral("重3.2克拉\r\n净度VS2")) << "typing goes on at the end";
 }

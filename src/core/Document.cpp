@@ -1,6 +1,7 @@
 #include "core/Document.h"
 
 #include "core/Canvas.h"
+#include "core/EditStep.h"
 #include "core/Errors.h"
 #include "core/Jpeg.h"
 #include "core/QtImageWriter.h"
@@ -52,6 +53,17 @@ double PositiveScalePart(const QString& text) {
     throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
 }
 
+// An edit step in the list whose object is about to be destroyed forgets it,
+// so that undoing the step later touches nothing.
+void ForgetTargets(const std::vector<std::unique_ptr<TGraphics>>& steps,
+                   const std::vector<std::unique_ptr<TGraphics>>& doomed) {
+    for (const auto& entry : steps)
+        if (auto* step = dynamic_cast<TEditStep*>(entry.get()))
+            for (const auto& object : doomed)
+                if (step->Target == object.get())
+                    step->Target = nullptr;
+}
+
 } // namespace
 
 bool IsScaleRatio(const QString& text) {
@@ -86,9 +98,12 @@ void TVectorGraph::AddEntry(std::unique_ptr<TGraphics> entry) {
     if (auto* operation = dynamic_cast<TTransact*>(entry.get()))
         operation->ComputeResult(LatestPicture());
     const bool changesPicture = IsPictureOperation(entry.get());
+    if (auto* step = dynamic_cast<TEditStep*>(entry.get()))
+        step->Apply();
     History.push_back(std::move(entry));
     if (changesPicture)
         Rezoom(Zoom);
+    ForgetTargets(History, RedoList);
     while (!RedoList.empty())
         RedoList.erase(RedoList.begin());
     NotifyChange();
@@ -100,6 +115,8 @@ void TVectorGraph::RemoveEntry(TGraphics* entry) {
     if (found == History.end())
         return;
     const bool changesPicture = IsPictureOperation(entry);
+    if (auto* step = dynamic_cast<TEditStep*>(entry))
+        step->Revert();
     RedoList.push_back(std::move(*found));
     History.erase(found);
     if (changesPicture)
@@ -117,6 +134,8 @@ void TVectorGraph::Undo() {
 void TVectorGraph::Redo() {
     if (RedoList.empty())
         return;
+    if (auto* step = dynamic_cast<TEditStep*>(RedoList.back().get()))
+        step->Apply();
     History.push_back(std::move(RedoList.back()));
     RedoList.pop_back();
     if (IsPictureOperation(History.back().get()))

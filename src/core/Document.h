@@ -39,7 +39,8 @@ public:
     TVectorGraph& operator=(const TVectorGraph&) = delete;
 
     // Takes ownership. A picture operation's result is computed first; when
-    // that fails the entry is destroyed and nothing changes.
+    // that fails the entry is destroyed and nothing changes. An edit step is
+    // applied as it joins the history and taken back as it leaves it.
     void AddEntry(std::unique_ptr<TGraphics> entry);
     void RemoveEntry(TGraphics* entry);
     void Undo();

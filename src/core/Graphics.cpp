@@ -126,6 +126,13 @@ void DrawSelectionHandles(Canvas& canvas, const QPolygon& points) {
     canvas.Brush.SetStyle(keptStyle);
 }
 
+void DrawSelectionHandles(Canvas& canvas, const std::vector<THandle>& handles) {
+    QPolygon points;
+    for (const THandle& handle : handles)
+        points << handle.At;
+    DrawSelectionHandles(canvas, points);
+}
+
 void DrawSelectionHandles(Canvas& canvas, std::initializer_list<QPoint> points) {
     DrawSelectionHandles(canvas, QPolygon(QList<QPoint>(points)));
 }
@@ -139,4 +146,24 @@ void TPointX::SetDisplayPoint(const QPoint& point) {
     const double zoom = Owner && Owner->Document ? Owner->Document->Zoom : 1.0;
     X = point.x() / zoom;
     Y = point.y() / zoom;
+}
+
+TPlacement PlacementOf(const std::vector<TPointX>& points, double measure) {
+    TPlacement placement{{}, measure};
+    placement.Points.reserve(points.size());
+    for (const TPointX& point : points)
+        placement.Points.emplace_back(point.X, point.Y);
+    return placement;
+}
+
+std::vector<TPointX> PointsOf(const TPlacement& placement, const TGraphics* owner) {
+    std::vector<TPointX> points;
+    points.reserve(placement.Points.size());
+    for (const QPointF& p : placement.Points) {
+        TPointX point(owner);
+        point.X = p.x();
+        point.Y = p.y();
+        points.push_back(point);
+    }
+    return points;
 }

@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QPointF>
 #include <QString>
+#include <vector>
 
 class TVectorGraph;
 class ISurface;
@@ -19,6 +20,25 @@ using TShiftState = int;
 
 // The drawing states every history entry goes through.
 enum TDrawState { dsNew = 0, dsInProgress = 1, dsFinished = 2 };
+
+// Where a finished object lies, as moving and reshaping change it: its
+// defining points in picture coordinates, in the object's own order, and the
+// measurement kept with them (a line's length, an angle's angle), so that
+// putting a placement back gives back exactly what was measured.
+struct TPlacement {
+    std::vector<QPointF> Points;
+    double Measure = 0;
+    bool operator==(const TPlacement&) const = default;
+};
+
+// One red handle of a selected object: where its square is drawn, which of
+// the object's points it stands for (as MoveHandle takes it) and where that
+// point lies in picture coordinates.
+struct THandle {
+    QPoint At;
+    int Point = 0;
+    QPointF Position;
+};
 
 // The base of every history entry: annotation objects and picture operations.
 // Geometry is kept in picture coordinates; pointer positions, drawing and hit
@@ -46,6 +66,18 @@ public:
     virtual void MouseMove(Canvas& canvas, TShiftState shift, QPoint& point);
     virtual void MouseUp(Canvas& canvas, TMouseButton button, TShiftState shift, QPoint& point);
 
+    // Moving and reshaping a finished object with the selection tool. An
+    // object that cannot be moved has a placement without points.
+    virtual TPlacement GetPlacement() const { return {}; }
+    virtual void SetPlacement(const TPlacement&) {}
+    // The handles a selected object shows, in the order they are drawn.
+    virtual std::vector<THandle> Handles() const { return {}; }
+    // Puts the point a handle stands for at a picture position and measures anew.
+    virtual void MoveHandle(int, const QPointF&) {}
+    // The figure's outline where it lies, with the canvas's pen: the rubber
+    // band of a drag, drawn twice with an exclusive-or pen to erase it.
+    virtual void PaintBand(Canvas&) {}
+
     bool Selected = false;
     int State = dsNew;
     TVectorGraph* Document;
@@ -69,6 +101,7 @@ void UnselectObject(TGraphics& object);
 // mode and filled pure red; the brush colour is put back afterwards.
 void DrawSelectionHandles(Canvas& canvas, std::initializer_list<QPoint> points);
 void DrawSelectionHandles(Canvas& canvas, const QPolygon& points);
+void DrawSelectionHandles(Canvas& canvas, const std::vector<THandle>& handles);
 
 // One point of a multi-point object, in picture coordinates.
 class TPointX {
@@ -81,3 +114,8 @@ public:
     double X = 0;
     double Y = 0;
 };
+
+// The placement of a multi-point object: its points in order, with a measurement.
+TPlacement PlacementOf(const std::vector<TPointX>& points, double measure = 0);
+// Its points made anew, owned by the object, from a placement.
+std::vector<TPointX> PointsOf(const TPlacement& placement, const TGraphics* owner);

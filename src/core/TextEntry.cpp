@@ -4,7 +4,7 @@ namespace {
 
 class EmptyTextEntry : public ITextEntry {
 public:
-    QString Execute() override { return QString(); }
+    QString Execute(const QString&) override { return QString(); }
 };
 
 Platform::TextEntryFactory& Factory() {

@@ -8,10 +8,11 @@
 class ITextEntry {
 public:
     virtual ~ITextEntry() = default;
-    // Runs the window modally and hands back what the user typed, lines ended
+    // Runs the window modally, its memo holding the given text (lines ended by
+    // CR LF), and hands back what the memo holds when it closes, lines ended
     // by CR LF, however the window was closed: there is no cancelling, only an
     // empty text.
-    virtual QString Execute() = 0;
+    virtual QString Execute(const QString& text) = 0;
 };
 
 namespace Platform {

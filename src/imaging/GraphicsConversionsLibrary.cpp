@@ -4,6 +4,7 @@
 #include "core/Errors.h"
 #include "core/FileNames.h"
 #include "imaging/BmpReader.h"
+#include "imaging/DicomReader.h"
 #include "imaging/JpegReader.h"
 #include "imaging/MetafileReader.h"
 #include "imaging/PictureFile.h"
@@ -86,7 +87,8 @@ void Decode(const QString& fileName, const QString& key, Picture& target) {
         LoadMetafile(fileName, target, false);
     else if (key == QLatin1String("EMF"))
         LoadMetafile(fileName, target, true);
-    // DCM: accepted without a decoder; the target keeps its content.
+    else if (key == QLatin1String("DCM"))
+        DrawOnTarget(DecodeDicomFile(ReadPictureFile(fileName)), target);
 }
 
 } // namespace

@@ -4,11 +4,11 @@
 
 #include <QString>
 
-// Reads a picture file into the target, choosing the decoder by the last three
-// characters of the name (BMP, GIF, ICO, JPG, WMF, EMF; DCM is accepted and
-// left undecoded). A BMP file keeps its pixel format; every other format is
-// drawn at (0, 0) onto the target resized to the picture, at 24 bits, over
-// white. A missing file changes nothing. Fits the document's PictureLoader.
+// Reads a picture file into the target, choosing the decoder by the picture
+// key of the name (BMP, GIF, ICO, JPG, WMF, EMF, DCM, PNG, TIF, WEBP). A BMP
+// file keeps its pixel format; every other format is drawn at (0, 0) onto the
+// target resized to the picture, at 24 bits, over white. A missing file
+// changes nothing. Fits the document's PictureLoader.
 //
 // Errors: EAssertionFailed for a name whose key is not in the table;
 // EInOutError or EInvalidGraphic naming the file and the reason for a file

@@ -114,7 +114,37 @@ void TAngle::Paint(Picture& picture) {
     // the picture always shows what the grid reads.
     canvas.TextOut(v1.x() + 5, v1.y() - 5, DegreesText(Angle));
     if (Selected)
-        DrawSelectionHandles(canvas, {v0, v1, v2});
+        DrawSelectionHandles(canvas, Handles());
+}
+
+TPlacement TAngle::GetPlacement() const { return PlacementOf(Points, Angle); }
+
+void TAngle::SetPlacement(const TPlacement& placement) {
+    Points = PointsOf(placement, this);
+    Angle = placement.Measure;
+}
+
+std::vector<THandle> TAngle::Handles() const {
+    std::vector<THandle> handles;
+    for (int i = 0; i < static_cast<int>(Points.size()); ++i)
+        handles.push_back({Points[i].DisplayPoint(), i, {Points[i].X, Points[i].Y}});
+    return handles;
+}
+
+void TAngle::MoveHandle(int point, const QPointF& to) {
+    Points.at(point).X = to.x();
+    Points.at(point).Y = to.y();
+    Angle = AngleBetween(Vertex(0), Vertex(1), Vertex(2));
+}
+
+void TAngle::PaintBand(Canvas& canvas) {
+    if (Points.size() != 3)
+        return;
+    const QPoint v0 = Vertex(0), v1 = Vertex(1), v2 = Vertex(2);
+    canvas.MoveTo(v0.x(), v0.y());
+    canvas.LineTo(v1.x(), v1.y());
+    canvas.LineTo(v2.x(), v2.y());
+    DrawVertexArc(canvas, v1, v0, v2);
 }
 
 void TAngle::PaintPreview(Canvas& canvas, const QPoint& point) {

@@ -22,6 +22,14 @@ public:
     void MouseDown(Canvas& canvas, TMouseButton button, TShiftState shift, QPoint& point) override;
     void MouseMove(Canvas& canvas, TShiftState shift, QPoint& point) override;
     void MouseUp(Canvas& canvas, TMouseButton button, TShiftState shift, QPoint& point) override;
+    // The three points, and the angle.
+    TPlacement GetPlacement() const override;
+    void SetPlacement(const TPlacement& placement) override;
+    // One at each point, in the order placed.
+    std::vector<THandle> Handles() const override;
+    // The angle is measured anew on the screen, as when the third point is placed.
+    void MoveHandle(int point, const QPointF& to) override;
+    void PaintBand(Canvas& canvas) override;
 
     // Display point of the first arm's end (0), the vertex (1), the second arm's end (2).
     QPoint Vertex(int index) const { return Points.at(index).DisplayPoint(); }

@@ -78,6 +78,29 @@ void TCurve::Paint(Picture& picture) {
         DrawSelectionHandles(canvas, {points.first(), points.last()});
 }
 
+TPlacement TCurve::GetPlacement() const { return PlacementOf(Points); }
+
+void TCurve::SetPlacement(const TPlacement& placement) { Points = PointsOf(placement, this); }
+
+std::vector<THandle> TCurve::Handles() const {
+    std::vector<int> indices = CurveMarkerIndices(DisplayPoints());
+    if (!Points.empty()) {
+        indices.push_back(0);
+        indices.push_back(static_cast<int>(Points.size()) - 1);
+    }
+    std::vector<THandle> handles;
+    for (int i : indices)
+        handles.push_back({Points[i].DisplayPoint(), i, {Points[i].X, Points[i].Y}});
+    return handles;
+}
+
+void TCurve::MoveHandle(int point, const QPointF& to) {
+    Points.at(point).X = to.x();
+    Points.at(point).Y = to.y();
+}
+
+void TCurve::PaintBand(Canvas& canvas) { canvas.Polyline(DisplayPoints()); }
+
 void TCurve::PaintPreview(Canvas& canvas, const QPoint& point) {
     if (Points.empty())
         return;

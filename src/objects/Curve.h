@@ -23,6 +23,12 @@ public:
     void MouseDown(Canvas& canvas, TMouseButton button, TShiftState shift, QPoint& point) override;
     void MouseMove(Canvas& canvas, TShiftState shift, QPoint& point) override;
     void MouseUp(Canvas& canvas, TMouseButton button, TShiftState shift, QPoint& point) override;
+    TPlacement GetPlacement() const override;
+    void SetPlacement(const TPlacement& placement) override;
+    // The markers along the way, then the two ends; each stands for its point's index.
+    std::vector<THandle> Handles() const override;
+    void MoveHandle(int point, const QPointF& to) override;
+    void PaintBand(Canvas& canvas) override;
 
     // The points at the current zoom, in order.
     QPolygon DisplayPoints() const;

@@ -113,7 +113,35 @@ void TLine::Paint(Picture& picture) {
     DrawShape(canvas, start, end);
     PaintLabel(canvas, start);
     if (Selected)
-        DrawSelectionHandles(canvas, {start, end});
+        DrawSelectionHandles(canvas, Handles());
+}
+
+TPlacement TLine::GetPlacement() const { return {{{StartX, StartY}, {EndX, EndY}}, Length}; }
+
+void TLine::SetPlacement(const TPlacement& placement) {
+    StartX = placement.Points.at(0).x();
+    StartY = placement.Points.at(0).y();
+    EndX = placement.Points.at(1).x();
+    EndY = placement.Points.at(1).y();
+    Length = placement.Measure;
+}
+
+std::vector<THandle> TLine::Handles() const {
+    return {{StartPoint(), 0, {StartX, StartY}}, {EndPoint(), 1, {EndX, EndY}}};
+}
+
+void TLine::MoveHandle(int point, const QPointF& to) {
+    (point == 0 ? StartX : EndX) = to.x();
+    (point == 0 ? StartY : EndY) = to.y();
+    MeasureLength();
+}
+
+void TLine::PaintBand(Canvas& canvas) { DrawShape(canvas, StartPoint(), EndPoint()); }
+
+void TLine::MeasureLength() {
+    const double dx = EndX - StartX;
+    const double dy = EndY - StartY;
+    Length = std::sqrt(dx * dx + dy * dy);
 }
 
 void TLine::PaintPreview(Canvas& canvas, const QPoint& point) {
@@ -139,9 +167,7 @@ void TLine::FollowPointer(Canvas& canvas, const QPoint& point) {
     // repeats the first exactly and the exclusive-or drawing cancels out.
     DrawPreviewOn(canvas, EndPoint());
     SetEndPoint(point);
-    const double dx = EndX - StartX;
-    const double dy = EndY - StartY;
-    Length = std::sqrt(dx * dx + dy * dy);
+    MeasureLength();
     DrawPreviewOn(canvas, EndPoint());
     if (Surface)
         Surface->Invalidate();

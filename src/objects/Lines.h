@@ -21,6 +21,13 @@ public:
     void MouseDown(Canvas& canvas, TMouseButton button, TShiftState shift, QPoint& point) override;
     void MouseMove(Canvas& canvas, TShiftState shift, QPoint& point) override;
     void MouseUp(Canvas& canvas, TMouseButton button, TShiftState shift, QPoint& point) override;
+    // The start and the end point, and the length.
+    TPlacement GetPlacement() const override;
+    void SetPlacement(const TPlacement& placement) override;
+    // One at each end: 0 the start, 1 the end.
+    std::vector<THandle> Handles() const override;
+    void MoveHandle(int point, const QPointF& to) override;
+    void PaintBand(Canvas& canvas) override;
 
     QPoint StartPoint() const { return ToDisplay(StartX, StartY); }
     QPoint EndPoint() const { return ToDisplay(EndX, EndY); }
@@ -43,6 +50,9 @@ protected:
     virtual void PaintLabel(Canvas&, const QPoint&) {}
     // Erases the rubber band, follows the point, and draws it again.
     void FollowPointer(Canvas& canvas, const QPoint& point);
+
+private:
+    void MeasureLength();
 };
 
 // A line with an arrow head at its end point.

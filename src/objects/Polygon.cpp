@@ -84,12 +84,34 @@ void TPolygon::Paint(Picture& picture) {
     canvas.Pen.Style = psSolid;
     canvas.Pen.Mode = pmCopy;
     canvas.Polyline(points);
-    // Only a closed polygon can be selected; its closing copy of the first
-    // vertex gets no second handle.
-    if (Selected && !points.isEmpty())
-        DrawSelectionHandles(canvas, points.first(points.size() - 1));
+    if (Selected)
+        DrawSelectionHandles(canvas, Handles());
     ApplyRegionTint(picture);
 }
+
+TPlacement TPolygon::GetPlacement() const { return PlacementOf(Points); }
+
+void TPolygon::SetPlacement(const TPlacement& placement) { Points = PointsOf(placement, this); }
+
+std::vector<THandle> TPolygon::Handles() const {
+    // Only a closed polygon can be selected; its closing copy of the first
+    // vertex gets no second handle.
+    std::vector<THandle> handles;
+    for (int i = 0; i + 1 < static_cast<int>(Points.size()); ++i)
+        handles.push_back({Points[i].DisplayPoint(), i, {Points[i].X, Points[i].Y}});
+    return handles;
+}
+
+void TPolygon::MoveHandle(int point, const QPointF& to) {
+    Points.at(point).X = to.x();
+    Points.at(point).Y = to.y();
+    if (point == 0) {
+        Points.back().X = to.x();
+        Points.back().Y = to.y();
+    }
+}
+
+void TPolygon::PaintBand(Canvas& canvas) { canvas.Polyline(DisplayPoints()); }
 
 void TPolygon::PaintPreview(Canvas& canvas, const QPoint& point) {
     if (Points.empty())

@@ -27,6 +27,13 @@ public:
     void MouseUp(Canvas& canvas, TMouseButton button, TShiftState shift, QPoint& point) override;
     // Filled by the winding rule, so both lobes of a bow-tie are inside.
     Region GetRegion() const override;
+    // Every stored point, the closing copy included.
+    TPlacement GetPlacement() const override;
+    void SetPlacement(const TPlacement& placement) override;
+    // One at each vertex; the first vertex's handle carries the closing copy along.
+    std::vector<THandle> Handles() const override;
+    void MoveHandle(int point, const QPointF& to) override;
+    void PaintBand(Canvas& canvas) override;
 
     void AddPoint(const QPoint& point);
     // The stored points at the current zoom, the closing copy included.

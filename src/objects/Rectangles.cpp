@@ -100,9 +100,34 @@ void TRectangle::Paint(Picture& picture) {
     canvas.Pen.Mode = pmCopy;
     DrawOutline(canvas, s, e);
     if (Selected)
-        DrawSelectionHandles(canvas, {s, QPoint(s.x(), e.y()), QPoint(e.x(), s.y()), e});
+        DrawSelectionHandles(canvas, Handles());
     ApplyRegionTint(picture);
 }
+
+TPlacement TRectangle::GetPlacement() const { return {{{StartX, StartY}, {EndX, EndY}}, 0}; }
+
+void TRectangle::SetPlacement(const TPlacement& placement) {
+    StartX = placement.Points.at(0).x();
+    StartY = placement.Points.at(0).y();
+    EndX = placement.Points.at(1).x();
+    EndY = placement.Points.at(1).y();
+}
+
+std::vector<THandle> TRectangle::Handles() const {
+    const QPoint s = StartPoint();
+    const QPoint e = EndPoint();
+    return {{s, 0, {StartX, StartY}},
+            {QPoint(s.x(), e.y()), 1, {StartX, EndY}},
+            {QPoint(e.x(), s.y()), 2, {EndX, StartY}},
+            {e, 3, {EndX, EndY}}};
+}
+
+void TRectangle::MoveHandle(int point, const QPointF& to) {
+    (point < 2 ? StartX : EndX) = to.x();
+    (point == 0 || point == 2 ? StartY : EndY) = to.y();
+}
+
+void TRectangle::PaintBand(Canvas& canvas) { DrawOutline(canvas, StartPoint(), EndPoint()); }
 
 void TRectangle::PaintPreview(Canvas& canvas, const QPoint& point) {
     canvas.Pen.Mode = pmNotXor;

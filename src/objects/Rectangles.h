@@ -24,6 +24,14 @@ public:
     void MouseMove(Canvas& canvas, TShiftState shift, QPoint& point) override;
     void MouseUp(Canvas& canvas, TMouseButton button, TShiftState shift, QPoint& point) override;
     Region GetRegion() const override;
+    // The start and the end corner.
+    TPlacement GetPlacement() const override;
+    void SetPlacement(const TPlacement& placement) override;
+    // One at each corner: 0 the start corner, 1 the start's column at the
+    // end's row, 2 the end's column at the start's row, 3 the end corner.
+    std::vector<THandle> Handles() const override;
+    void MoveHandle(int point, const QPointF& to) override;
+    void PaintBand(Canvas& canvas) override;
 
     QPoint StartPoint() const { return ToDisplay(StartX, StartY); }
     QPoint EndPoint() const { return ToDisplay(EndX, EndY); }

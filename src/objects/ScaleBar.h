@@ -18,6 +18,8 @@ public:
     QString GetInfo() const override;
     void Paint(Picture& picture) override;
     void SetRatioText(const QString& text) override { Text = text; }
+    // Laid out anew at every drawing: there is nothing to move.
+    TPlacement GetPlacement() const override { return {}; }
 
     // Lays the bar out against the bottom of the canvas's picture and draws it.
     void DrawScaleBar(Canvas& canvas);

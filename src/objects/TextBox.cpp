@@ -42,9 +42,19 @@ void TText::DrawTextBox(Canvas& canvas) {
             canvas.TextOut(s.x(), line.y, line.text);
     }
     if (Selected)
-        DrawSelectionHandles(canvas, {QPoint(s.x() - 1, s.y() - 1), QPoint(s.x() - 1, e.y() + 1),
-                                      QPoint(e.x() + 1, s.y() - 1), QPoint(e.x() + 1, e.y() + 1)});
+        DrawSelectionHandles(canvas, Handles());
     canvas.Font.Height = keptHeight;
+}
+
+std::vector<THandle> TText::Handles() const {
+    std::vector<THandle> handles = TRectangle::Handles();
+    const QPoint s = StartPoint();
+    const QPoint e = EndPoint();
+    handles[0].At = QPoint(s.x() - 1, s.y() - 1);
+    handles[1].At = QPoint(s.x() - 1, e.y() + 1);
+    handles[2].At = QPoint(e.x() + 1, s.y() - 1);
+    handles[3].At = QPoint(e.x() + 1, e.y() + 1);
+    return handles;
 }
 
 void TText::MouseDown(Canvas& canvas, TMouseButton button, TShiftState shift, QPoint& point) {
@@ -59,7 +69,7 @@ void TText::MouseUp(Canvas& canvas, TMouseButton button, TShiftState shift, QPoi
         return;
     // The rubber band stays in sight while the entry window is open.
     FollowPointer(canvas, point);
-    Text = TrimText(Platform::MakeTextEntry()->Execute());
+    Text = TrimText(Platform::MakeTextEntry()->Execute(QString()));
     DrawPreviewOn(canvas, EndPoint());
     if (Text.isEmpty()) {
         State = dsNew;

@@ -22,6 +22,8 @@ public:
     // Asks for the text: a blank one puts the box back to its start, waiting
     // for a new drag; any other finishes it.
     void MouseUp(Canvas& canvas, TMouseButton button, TShiftState shift, QPoint& point) override;
+    // At the corners of the frame, one pixel outside the box.
+    std::vector<THandle> Handles() const override;
 
     // Lays out and draws the text with the canvas's font at the zoomed height,
     // and the frame and handles when selected; never tints.

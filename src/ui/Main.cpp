@@ -1,8 +1,11 @@
 #include "ui/Main.h"
 
 #include "core/Settings.h"
+#include "core/ShapeDrag.h"
 #include "objects/Lines.h"
 #include "objects/ScaleBar.h"
+#include "objects/TextBox.h"
+#include "objects/TextChange.h"
 #include "ui/Cursors.h"
 #include "ui/DrawingSurface.h"
 #include "ui/MeasurementPanel.h"
@@ -80,9 +83,13 @@ void TFrmMain::OpenDocument(const QString& fileName) {
     SelectedObject = nullptr;
     ShowProperties(QString());
     Drawing.reset();
+    Dragging.reset();
     Document = std::move(opened);
     Document->SetScaleBar(std::make_unique<TScaleLine>(Document.get(), PaintBox));
     Document->OnChange = [this](TVectorGraph&) {
+        // The object may have moved under the drag; the repaint after every
+        // change takes its outline away.
+        DropDrag();
         FollowSelection();
         RefreshEntryList();
         RefreshMeasurements();
@@ -237,10 +244,12 @@ void TFrmMain::ActSelectExecute(QAction* action) {
     PaintBox->setCursor(CursorShapeOf(CurrentTool == tcSelect ? crDefault : crCross));
     if (!Document)
         return;
-    // A half-drawn object is dropped or set aside: its rubber band and hint go.
-    const bool halfDrawn = Drawing && Drawing->State == dsInProgress;
+    // A half-drawn object is dropped or set aside, and a drag forgotten:
+    // their rubber bands and hints go.
+    const bool halfDrawn = (Drawing && Drawing->State == dsInProgress) || Dragging;
     if (halfDrawn)
         Document->MeasureHint->ReleaseHandle();
+    DropDrag();
     if (CurrentTool != tcSelect) {
         if (SelectedObject)
             UnselectCurrent();
@@ -260,6 +269,38 @@ void TFrmMain::CompletionCheck() {
     PrepareDrawing();
 }
 
+bool TFrmMain::GrabHandle(TMouseButton button, TShiftState shift, const QPoint& point) {
+    if (button != mbLeft || (shift & ssDouble) || !SelectedObject || !SelectedObject->Selected ||
+        !Holds(Document->History, SelectedObject))
+        return false;
+    const std::optional<THandle> handle = HandleAt(*SelectedObject, point);
+    if (handle)
+        Dragging = TShapeDrag::Begin(*SelectedObject, point, handle);
+    return Dragging != nullptr;
+}
+
+void TFrmMain::PressSelected(TMouseButton button, TShiftState shift, const QPoint& point) {
+    if (button != mbLeft)
+        return;
+    auto* box = dynamic_cast<TText*>(SelectedObject);
+    if (box && (shift & ssDouble)) {
+        if (EditText(*Document, *box))
+            PaintBoxPaint();
+        return;
+    }
+    // A press on an end or a corner pulls that point, also on the press that selects.
+    if (!(shift & ssDouble))
+        Dragging = TShapeDrag::Begin(*SelectedObject, point, HandleAt(*SelectedObject, point));
+}
+
+void TFrmMain::DropDrag() {
+    if (!Dragging)
+        return;
+    Dragging.reset();
+    if (Document)
+        Document->MeasureHint->ReleaseHandle();
+}
+
 void TFrmMain::ShowMagnifier(int x, int y) {
     Picture magnified;
     Document->RenderMagnifier(x, y, magnified);
@@ -272,6 +313,8 @@ void TFrmMain::PaintBoxMouseDown(TMouseButton button, TShiftState shift, int x, 
         return;
     QPoint point(x, y);
     if (CurrentTool == tcSelect) {
+        if (GrabHandle(button, shift, point))
+            return;
         bool changed = false;
         if (SelectedObject) {
             UnselectCurrent();
@@ -288,6 +331,8 @@ void TFrmMain::PaintBoxMouseDown(TMouseButton button, TShiftState shift, int x, 
             SelectionChanged();
             PaintBoxPaint();
         }
+        if (SelectedObject)
+            PressSelected(button, shift, point);
     } else if (CurrentTool == tcMagnifier) {
         MagnifierActive = true;
         SetScreenCursor(crCross);
@@ -303,7 +348,10 @@ void TFrmMain::PaintBoxMouseMove(TShiftState shift, int x, int y) {
         return;
     StatusPointer->setText(QStringLiteral("%1, %2").arg(int(x / Document->Zoom)).arg(int(y / Document->Zoom)));
     QPoint point(x, y);
-    if (CurrentTool == tcSelect) {
+    if (CurrentTool == tcSelect && Dragging) {
+        Dragging->Follow(PaintBox->SurfaceCanvas(), point);
+        ShowProperties(Dragging->Info());
+    } else if (CurrentTool == tcSelect) {
         SetScreenCursor(Document->FindEntryAt(point) ? crHandPoint : crDefault);
     } else if (CurrentTool == tcMagnifier) {
         if (MagnifierActive)
@@ -322,6 +370,13 @@ void TFrmMain::PaintBoxMouseUp(TMouseButton button, TShiftState shift, int x, in
         MagnifierActive = false;
         SetScreenCursor(crDefault);
         PaintBoxPaint();
+    } else if (Dragging) {
+        const std::unique_ptr<TShapeDrag> drag = std::move(Dragging);
+        std::unique_ptr<TReshape> step = drag->Finish(PaintBox->SurfaceCanvas(), point);
+        if (step) {
+            Document->AddEntry(std::move(step));
+            PaintBoxPaint();
+        }
     } else if (Drawing) {
         Drawing->MouseUp(PaintBox->SurfaceCanvas(), button, shift, point);
         CompletionCheck();

@@ -19,6 +19,7 @@ class QToolButton;
 class TDrawingSurface;
 class TLine;
 class TMeasurementPanel;
+class TShapeDrag;
 
 // The main window: the one current document on a drawing surface, the tool
 // palette, the menu and the action list, the property grid of the selected
@@ -63,6 +64,8 @@ public:
     // Not owned; never outlives its object.
     TGraphics* SelectedObject = nullptr;
     std::unique_ptr<TGraphics> Drawing;
+    // A finished object being moved or reshaped with the selection tool.
+    std::unique_ptr<TShapeDrag> Dragging;
 
     QMenuBar* MainMenu1 = nullptr;
     QWidget* Panel1 = nullptr;
@@ -179,6 +182,15 @@ private:
 
     // After each call into Drawing: a finished object joins the document.
     void CompletionCheck();
+    // With the selection tool: a left press on a handle of the selected
+    // object starts reshaping it; true when it did.
+    bool GrabHandle(TMouseButton button, TShiftState shift, const QPoint& point);
+    // After the selection tool picked an object: a left press starts moving
+    // it, or reshaping it when on a handle; a double click on a text box
+    // edits its text.
+    void PressSelected(TMouseButton button, TShiftState shift, const QPoint& point);
+    // Forgets a drag under way, with its hint; the caller repaints.
+    void DropDrag();
     void ShowMagnifier(int x, int y);
     // Clears the selection flag of the selected object and empties the grid.
     void UnselectCurrent();

@@ -157,6 +157,12 @@ void TFrmMain::ActSaveExecute() {
 void TFrmMain::ActCloseExecute() { close(); }
 
 void TFrmMain::ActCancelDrawingExecute() {
+    if (Document && Dragging) {
+        // The object never moved: recomposing takes its outline away.
+        DropDrag();
+        PaintBoxPaint();
+        return;
+    }
     if (!Document || !Drawing || Drawing->State != dsInProgress)
         return;
     // Recomposing the surface erases the rubber band; a fresh object of the

@@ -1,5 +1,10 @@
 #include "ui/PicturePreview.h"
 
+#include "core/Errors.h"
+#include "core/FileNames.h"
+#include "imaging/DicomReader.h"
+#include "imaging/PictureFile.h"
+
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
@@ -23,11 +28,32 @@ QSize FitInto(const QSize& size, const QSize& box) {
     return size.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
 }
 
+TPreviewPicture Shrunk(QImage image, const QSize& box, const QSize& fullSize) {
+    if (Exceeds(image.size(), box))
+        image = image.scaled(FitInto(image.size(), box), Qt::IgnoreAspectRatio,
+                             Qt::SmoothTransformation);
+    return {image, fullSize};
+}
+
+// Qt has no DICOM reader, and DCMTK cannot shrink while it decodes: the first
+// frame is decoded whole, within the loader's own limits.
+TPreviewPicture ReadDicomPreview(const QString& fileName, const QSize& box) {
+    try {
+        const QImage image = DecodeDicomFile(ReadPictureFile(fileName));
+        return Shrunk(image, box, image.size());
+    } catch (const EError&) {
+    } catch (const std::bad_alloc&) {
+    }
+    return {};
+}
+
 } // namespace
 
 TPreviewPicture ReadPreviewPicture(const QString& fileName, const QSize& box) {
     if (!QFileInfo(fileName).isFile())
         return {};
+    if (PictureKey(fileName) == QLatin1String("DCM"))
+        return ReadDicomPreview(fileName, box);
     QImageReader reader(fileName);
     reader.setAllocationLimit(PreviewAllocationLimitMb);
     // Photographs show upright, as the loader turns them.
@@ -45,10 +71,7 @@ TPreviewPicture ReadPreviewPicture(const QString& fileName, const QSize& box) {
     if (storedSize.isValid() &&
         reader.transformation().testFlag(QImageIOHandler::TransformationRotate90))
         size.transpose();
-    if (Exceeds(image.size(), box))
-        image = image.scaled(FitInto(image.size(), box), Qt::IgnoreAspectRatio,
-                             Qt::SmoothTransformation);
-    return {image, size};
+    return Shrunk(image, box, size);
 }
 
 TPicturePreview::TPicturePreview(QWidget* parent) : QWidget(parent) {

@@ -15,7 +15,8 @@ struct TPreviewPicture {
 };
 
 // Reads the file for a preview, cheaply: decoders that can scale while they
-// decode do so, and no decoder may allocate beyond a fixed budget. Anything
+// decode do so, and no decoder may allocate beyond a fixed budget. A DICOM
+// file (by its name, as the loader tells it) goes through the loader's decoder. Anything
 // that is not a plain file (a folder, a pipe, a device) is not opened at all,
 // so a preview never blocks; a damaged file gives a null Image.
 TPreviewPicture ReadPreviewPicture(const QString& fileName, const QSize& box);

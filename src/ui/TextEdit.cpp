@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTextCursor>
 
 namespace {
 
@@ -29,8 +30,10 @@ QPixmap CrossPicture() {
 
 class TTextEditEntry : public ITextEntry {
 public:
-    QString Execute() override {
+    QString Execute(const QString& text) override {
         TFrmTextEdit window(QApplication::activeWindow());
+        window.Memo1->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        window.Memo1->moveCursor(QTextCursor::End);
         window.exec();
         return window.Memo1->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     }

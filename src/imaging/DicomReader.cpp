@@ -1,0 +1,183 @@
+#include "imaging/DicomReader.h"
+
+#include "core/Errors.h"
+#include "imaging/PictureFile.h"
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dccodec.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcistrmb.h>
+#include <dcmtk/dcmdata/dcpixel.h>
+#include <dcmtk/dcmdata/dcpixseq.h>
+#include <dcmtk/dcmdata/dcpxitem.h>
+#include <dcmtk/dcmdata/dcrledrg.h>
+#include <dcmtk/dcmdata/dcxfer.h>
+#include <dcmtk/dcmimage/diregist.h> // colour pictures (RGB, YBR, palette)
+#include <dcmtk/dcmimgle/dcmimage.h>
+#include <dcmtk/dcmjpeg/djdecode.h>
+#include <dcmtk/dcmjpls/djdecode.h>
+#include <dcmtk/oflog/oflog.h>
+
+namespace {
+
+// DCMTK logs its warnings and errors to the console by default; the reasons we
+// need come back through its status values. Its decoders for compressed pixel
+// data are found through a registry that starts out empty.
+void PrepareDcmtk() {
+    static const bool prepared = [] {
+        OFLog::configure(OFLogger::OFF_LOG_LEVEL);
+        DcmRLEDecoderRegistration::registerCodecs();
+        DJDecoderRegistration::registerCodecs();
+        DJLSDecoderRegistration::registerCodecs();
+        return true;
+    }();
+    (void)prepared;
+}
+
+// The DICOM file format starts with a 128-byte preamble and "DICM"; older
+// files without them are read as well, if their elements make sense.
+bool HasDicomMagic(const QByteArray& bytes) {
+    return bytes.size() >= 132 && bytes.mid(128, 4) == "DICM";
+}
+
+void ReadDataset(const QByteArray& bytes, DcmFileFormat& file) {
+    DcmInputBufferStream stream;
+    stream.setBuffer(bytes.constData(), bytes.size());
+    stream.setEos();
+    file.transferInit();
+    const OFCondition status = file.read(stream);
+    file.transferEnd();
+    if (status.good())
+        return;
+    if (!HasDicomMagic(bytes))
+        FailPicture(QStringLiteral("不是有效的 DICOM 文件"));
+    // An element that runs past the end of the data.
+    if (status == EC_StreamNotifyClient || status == EC_InvalidStream)
+        FailPicture(QStringLiteral("文件不完整"));
+    FailPicture(QStringLiteral("DICOM 文件已损坏"));
+}
+
+// The size in the frame header of a JPEG or JPEG-LS stream; invalid when the
+// stream holds none before its first scan.
+QSize JpegFrameSize(const Uint8* data, Uint32 length) {
+    Uint32 at = 2; // past the start of image
+    while (at + 9 <= length && data[at] == 0xFF) {
+        const Uint8 marker = data[at + 1];
+        if (marker == 0xFF) { // fill byte
+            ++at;
+            continue;
+        }
+        const bool frame = (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
+                            marker != 0xCC) ||
+                           marker == 0xF7;
+        if (frame)
+            return QSize((data[at + 7] << 8) | data[at + 8], (data[at + 5] << 8) | data[at + 6]);
+        if (marker == 0xDA)
+            break;
+        at += 2 + ((data[at + 2] << 8) | data[at + 3]);
+    }
+    return {};
+}
+
+// DCMTK's JPEG decoders make a picture of the size the file claims, whatever
+// the compressed data holds: a few bytes claiming 30000 x 8000 pixels would
+// be decoded for minutes into gigabytes of nothing. The first frame's own
+// header must agree with the claim.
+void CheckCompressedFrameSize(DcmDataset& dataset, E_TransferSyntax syntax, QSize claimed) {
+    DcmElement* element = nullptr;
+    DcmPixelSequence* fragments = nullptr;
+    DcmPixelItem* first = nullptr;
+    Uint8* data = nullptr;
+    // Item 0 is the offset table; item 1 starts the first frame.
+    if (dataset.findAndGetElement(DCM_PixelData, element).bad() ||
+        static_cast<DcmPixelData*>(element)
+            ->getEncapsulatedRepresentation(syntax, nullptr, fragments)
+            .bad() ||
+        fragments->getItem(first, 1).bad() || first->getUint8Array(data).bad() || !data)
+        return; // DCMTK finds no data to decode either
+    const QSize frame = JpegFrameSize(data, first->getLength());
+    if (frame.isValid() && frame != claimed)
+        FailPicture(QStringLiteral("图像尺寸 %1 × %2 与压缩数据中的 %3 × %4 不符")
+                        .arg(claimed.width())
+                        .arg(claimed.height())
+                        .arg(frame.width())
+                        .arg(frame.height()));
+}
+
+[[noreturn]] void FailImage(EI_Status status) {
+    switch (status) {
+    case EIS_MemoryFailure:
+        throw EOutOfResources();
+    case EIS_InvalidDocument:
+        FailPicture(QStringLiteral("不是有效的 DICOM 文件"));
+    case EIS_MissingAttribute:
+        FailPicture(QStringLiteral("DICOM 文件缺少图像属性"));
+    case EIS_InvalidValue:
+        FailPicture(QStringLiteral("DICOM 图像属性的值无效"));
+    case EIS_NotSupportedValue:
+        FailPicture(QStringLiteral("不支持这种 DICOM 图像"));
+    case EIS_NoDataDictionary:
+        FailPicture(QStringLiteral("DICOM 数据字典没有安装"));
+    default:
+        FailPicture(QStringLiteral("DICOM 图像数据不完整或已损坏"));
+    }
+}
+
+} // namespace
+
+QImage DecodeDicomFile(const QByteArray& bytes) {
+    PrepareDcmtk();
+    DcmFileFormat file;
+    ReadDataset(bytes, file);
+    DcmDataset* dataset = file.getDataset();
+    if (!dataset->tagExists(DCM_PixelData))
+        FailPicture(QStringLiteral("DICOM 文件中没有图像"));
+    Uint16 rows = 0;
+    Uint16 columns = 0;
+    dataset->findAndGetUint16(DCM_Rows, rows);
+    dataset->findAndGetUint16(DCM_Columns, columns);
+    CheckPictureSize(columns, rows);
+
+    const E_TransferSyntax syntax = dataset->getOriginalXfer();
+    const bool compressed = DcmXfer(syntax).isEncapsulated();
+    if (compressed && !DcmCodecList::canChangeCoding(syntax, EXS_LittleEndianExplicit))
+        FailPicture(QStringLiteral("不支持这种压缩方式：%1")
+                        .arg(QString::fromLatin1(DcmXfer(syntax).getXferName())));
+    if (compressed)
+        CheckCompressedFrameSize(*dataset, syntax, QSize(columns, rows));
+
+    // Only the first frame of a multi-frame file is decoded.
+    DicomImage image(&file, syntax, CIF_UsePartialAccessToPixelData, 0, 1);
+    // DCMTK tells a codec's failure as a missing attribute.
+    if (compressed && image.getStatus() != EIS_Normal && image.getStatus() != EIS_MemoryFailure)
+        FailPicture(QStringLiteral("压缩的图像数据无法解码"));
+    if (image.getStatus() != EIS_Normal)
+        FailImage(image.getStatus());
+    if (image.isMonochrome() && (image.getWindowCount() == 0 || !image.setWindow(0)))
+        image.setMinMaxWindow();
+    const auto* samples = static_cast<const Uint8*>(image.getOutputData(8, 0, 0));
+    if (!samples)
+        FailImage(image.getStatus() != EIS_Normal ? image.getStatus() : EIS_InvalidImage);
+
+    const int width = static_cast<int>(image.getWidth());
+    const int height = static_cast<int>(image.getHeight());
+    QImage result(width, height, QImage::Format_BGR888);
+    if (result.isNull())
+        throw EOutOfResources();
+    const bool grey = image.isMonochrome();
+    for (int y = 0; y < height; ++y) {
+        uchar* out = result.scanLine(y);
+        if (grey) {
+            for (int x = 0; x < width; ++x, ++samples, out += 3)
+                out[0] = out[1] = out[2] = *samples;
+        } else {
+            for (int x = 0; x < width; ++x, samples += 3, out += 3) {
+                out[0] = samples[2];
+                out[1] = samples[1];
+                out[2] = samples[0];
+            }
+        }
+    }
+    return result;
+}
