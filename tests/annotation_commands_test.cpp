@@ -126,8 +126,9 @@ TEST_F(Annotations, ClosingWithChangesAsksAndEachAnswerDoesWhatItSays) {
         EXPECT_EQ(w.isVisible(), !each.closes);
         EXPECT_EQ(QFile::exists(annotationFile), each.saves);
         EXPECT_EQ(w.Document->History.size(), 1u) << "nothing of the work is dropped";
-        if (each.saves)
+        if (each.saves) {
             EXPECT_EQ(SavedEntries(annotationFile), 1);
+        }
     }
 }
 
