@@ -239,8 +239,9 @@ void Canvas::SetPixels(const QPolygon& pixels, quint32 value) {
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     const QPoint origin = target_->Origin();
+    const int left = sight.left(), top = sight.top(), right = sight.right(), bottom = sight.bottom();
     for (const QPoint& p : pixels)
-        if (sight.contains(p))
+        if (p.x() >= left && p.x() <= right && p.y() >= top && p.y() <= bottom)
             reinterpret_cast<quint32*>(bits + (p.y() - origin.y()) * stride)[p.x() - origin.x()] = value;
 }
 
