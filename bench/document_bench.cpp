@@ -9,9 +9,13 @@
 // - the zoom-in command and a magnifier step against one view composition
 //   (goals <= 3 and <= 1);
 // - the whole composite, as saving makes it, against a copy of the picture
-//   into memory already in use.
+//   into memory already in use;
+// - the unsaved-changes check of a long session, which every repaint makes,
+//   against a copy of the photograph.
 #include "core/Canvas.h"
 #include "core/Document.h"
+#include "objects/AnnotationFile.h"
+#include "objects/Curve.h"
 #include "objects/Lines.h"
 #include "objects/Rectangles.h"
 
@@ -225,6 +229,50 @@ void BM_ComposeWholeForFile(benchmark::State& state) {
     Report(state, total, floorTotal);
 }
 
+// What the unsaved-changes check adds to every repaint: the annotation state
+// taken and compared with the saved one.
+// An hour's measuring: 100 lines, 50 rectangles and 50 free-hand curves of
+// 2,000 points each.
+std::unique_ptr<TVectorGraph> LongSession() {
+    auto document = std::make_unique<TVectorGraph>(nullptr, QString());
+    for (int i = 0; i < 100; ++i) {
+        auto line = std::make_unique<TLine>(document.get(), nullptr);
+        line->StartX = i + 0.5;
+        line->EndX = 3000 + i / 3.0;
+        line->Length = 3000;
+        document->AddEntry(std::move(line));
+    }
+    for (int i = 0; i < 50; ++i) {
+        auto box = std::make_unique<TRectangle>(document.get(), nullptr);
+        box->EndX = 100 + i * 10.25;
+        box->EndY = 80 + i * 7.5;
+        document->AddEntry(std::move(box));
+        auto curve = std::make_unique<TCurve>(document.get(), nullptr);
+        for (int p = 0; p < 2000; ++p) {
+            TPointX point(curve.get());
+            point.X = p * 1.5;
+            point.Y = i * 20 + (p % 7) / 3.0;
+            curve->Points.push_back(point);
+        }
+        document->AddEntry(std::move(curve));
+    }
+    return document;
+}
+
+void BM_UnsavedChangesCheck(benchmark::State& state) {
+    auto document = LongSession();
+    const QJsonObject saved = AnnotationState(*document);
+    QImage photograph(kPhoto, QImage::Format_BGR888);
+    photograph.fill(Qt::white);
+    QImage copy = photograph.copy();
+    double total = 0, floorTotal = 0;
+    for (auto _ : state) {
+        total += SecondsOf([&] { benchmark::DoNotOptimize(AnnotationState(*document) != saved); });
+        floorTotal += CopySeconds(photograph, copy);
+    }
+    Report(state, total, floorTotal);
+}
+
 } // namespace
 
 BENCHMARK(BM_ComposeView100Entries)->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
@@ -233,6 +281,7 @@ BENCHMARK(BM_RubberBandPhotoAgainstSmall)->Unit(benchmark::kMillisecond)->UseRea
 BENCHMARK(BM_ZoomInAgainstViewComposition)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 BENCHMARK(BM_MagnifierStepAgainstViewComposition)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
 BENCHMARK(BM_ComposeWholeForFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_UnsavedChangesCheck)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);

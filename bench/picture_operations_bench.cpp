@@ -1,22 +1,20 @@
-// Every picture operation on a 6000 x 4000 24-bit picture, beside the floor of
-// a plain copy of the same bytes into a new picture; the closing table gives
-// each as a multiple of that copy, all measured in this run.
+// Every picture operation on a 6000 x 4000 24-bit picture, and undoing and
+// redoing one, each beside the floor of a plain copy of the same picture into
+// fresh memory, measured in the same repetition; 9 repetitions. Read the
+// median line of each: "x_copy" is the time as a multiple of that copy,
+// "peak_copies" the most memory the step held at once beyond what the process
+// held before, in copies of the picture (the operation's own result is one).
 //
-// Each runs twice. With fresh pages every new picture is mapped anew and its
-// pages are faulted in, as in the program; on these machines that costs far
-// more than moving the bytes, so it hides the operations' own work. With
-// reused pages the allocator keeps freed memory, and the table shows that work.
+// Fresh memory is what the program gets for a new picture: on these machines
+// faulting its pages in costs far more than moving the bytes.
+#include "Measure.h"
+
+#include "core/Document.h"
 #include "core/Picture.h"
 #include "imaging/Filters.h"
 #include "imaging/Transforms.h"
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
-
-#include <climits>
-#include <cstdio>
-#include <map>
-#include <string>
 
 namespace {
 
@@ -33,40 +31,62 @@ const Picture& Photo() {
     return photo;
 }
 
-// The allocator's defaults, or keeping every freed block for the next picture.
-void ReusePages(bool reuse) {
-    mallopt(M_MMAP_MAX, reuse ? 0 : 65536);
-    mallopt(M_TRIM_THRESHOLD, reuse ? INT_MAX : 128 * 1024);
-}
-
-void BM_CopyToNewPicture(benchmark::State& state) {
-    ReusePages(state.range(0) != 0);
-    for (auto _ : state) {
-        QImage copy = Photo().Image().copy();
+// The floor: a plain copy of the picture's bytes into a new picture.
+double CopySeconds() {
+    return SecondsOf([] {
+        const QImage copy = Photo().Image().copy();
         benchmark::DoNotOptimize(copy.constBits());
-    }
+    });
 }
 
-template <typename Operation>
-void BM_Operation(benchmark::State& state) {
-    ReusePages(state.range(0) != 0);
+// Times the step beside the floor in every repetition, and keeps the highest
+// memory any run of the step held.
+void Measure(benchmark::State& state, const std::function<void()>& step) {
+    double total = 0;
+    double floor = 0;
+    qint64 peak = 0;
     for (auto _ : state) {
+        floor += CopySeconds();
+        double once = 0;
+        peak = std::max(peak, PeakGrowthOf([&] { once = SecondsOf(step); }));
+        total += once;
+        state.SetIterationTime(once);
+    }
+    state.counters["x_copy"] = total / floor;
+    state.counters["copy_ms"] = 1000 * floor / static_cast<double>(state.iterations());
+    state.counters["peak_copies"] =
+        static_cast<double>(peak) / static_cast<double>(Photo().Image().sizeInBytes());
+}
+
+template <typename Operation> void BM_Operation(benchmark::State& state) {
+    Measure(state, [] {
         Operation operation(nullptr, nullptr);
         operation.ComputeResult(Photo());
         benchmark::DoNotOptimize(operation.ResultPicture.Image().constBits());
-    }
+    });
+}
+
+// Undo and redo of a rotation: the rotated picture was computed when the
+// rotation was added and comes back as it was.
+void BM_UndoRedoRotation(benchmark::State& state) {
+    TVectorGraph document(nullptr, QString());
+    document.BasePicture = Photo();
+    document.AddEntry(std::make_unique<TRotate>(&document, nullptr));
+    Measure(state, [&] {
+        document.Undo();
+        document.Redo();
+        benchmark::DoNotOptimize(document.LatestPicture().Image().constBits());
+    });
 }
 
 #define PICTURE_BENCHMARK(name)                                                                    \
     BENCHMARK(name)                                                                                \
-        ->ArgName("reused")                                                                        \
-        ->Arg(0)                                                                                   \
-        ->Arg(1)                                                                                   \
         ->Unit(benchmark::kMillisecond)                                                            \
-        ->Repetitions(3)                                                                           \
+        ->UseManualTime()                                                                          \
+        ->Iterations(1)                                                                            \
+        ->Repetitions(9)                                                                           \
         ->ReportAggregatesOnly()
 
-PICTURE_BENCHMARK(BM_CopyToNewPicture);
 PICTURE_BENCHMARK(BM_Operation<TRotate>);
 PICTURE_BENCHMARK(BM_Operation<TRotate270>);
 PICTURE_BENCHMARK(BM_Operation<TImageFlipH>);
@@ -74,50 +94,14 @@ PICTURE_BENCHMARK(BM_Operation<TImageFlipV>);
 PICTURE_BENCHMARK(BM_Operation<TInvertRect>);
 PICTURE_BENCHMARK(BM_Operation<TAcute>);
 PICTURE_BENCHMARK(BM_Operation<TNoAcute>);
-
-struct Times {
-    double real = 0;
-    double cpu = 0;
-};
-
-// Shows the runs as usual and keeps each benchmark's median times, by name
-// and by whether pages were reused.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.aggregate_name == "median")
-                medians[run.run_name.function_name][run.run_name.args == "reused:1"] = {
-                    run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
-    }
-
-    std::map<std::string, std::map<bool, Times>> medians;
-};
+PICTURE_BENCHMARK(BM_UndoRedoRotation);
 
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     Photo();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    auto& medians = reporter.medians;
-    if (!medians.count("BM_CopyToNewPicture"))
-        return 0;
-    auto& floor = medians["BM_CopyToNewPicture"];
-    // The machine is shared: CPU time is the steadier figure when others run.
-    std::printf("\nMedian time as a multiple of a plain copy of the same bytes into a new picture\n"
-                "(copy with fresh pages: %.1f ms real, %.1f ms CPU; with reused pages: %.1f ms real, "
-                "%.1f ms CPU)\n",
-                floor[false].real, floor[false].cpu, floor[true].real, floor[true].cpu);
-    std::printf("  %-26s %12s %12s %12s %12s\n", "operation", "fresh, real", "fresh, CPU",
-                "reused, real", "reused, CPU");
-    for (auto& [name, times] : medians)
-        if (name.rfind("BM_Operation", 0) == 0)
-            std::printf("  %-26s %12.2f %12.2f %12.2f %12.2f\n", name.c_str(),
-                        times[false].real / floor[false].real, times[false].cpu / floor[false].cpu,
-                        times[true].real / floor[true].real, times[true].cpu / floor[true].cpu);
     return 0;
 }

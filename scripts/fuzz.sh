@@ -15,8 +15,9 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
   -DTORVANE_FUZZ=ON "$@" >/dev/null
 
 declare -A seeds=(
-  [bmp]="bmp*" [jpeg]="jpeg*" [gif_ico]="gif* ico*" [wmf]="wmf*" [emf]="emf*" [dicom]="dicom*" [settings]="settings*")
-targets=(bmp jpeg gif_ico wmf emf dicom settings)
+  [bmp]="bmp*" [jpeg]="jpeg*" [gif_ico]="gif* ico*" [wmf]="wmf*" [emf]="emf*" [dicom]="dicom*" [settings]="settings*"
+  [annotations]="annotations*")
+targets=(bmp jpeg gif_ico wmf emf dicom settings annotations)
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 mkdir -p "$build/fuzz-artifacts"

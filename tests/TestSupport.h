@@ -10,6 +10,7 @@
 #include <array>
 #include <random>
 #include <sys/resource.h>
+#include <unistd.h>
 
 // A drawing surface backed by a picture of its own, as the shell's is.
 class FakeSurface : public ISurface {
@@ -94,20 +95,45 @@ inline bool PutFile(const QString& name, const QByteArray& bytes) {
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// While it lives, writes past the given file size fail part-way, as on a full
-// disk (the kernel refuses them with EFBIG, root included).
-class FileSizeLimit {
+// While it lives, the process's soft limit on the resource (RLIMIT_...) is
+// the given value; the previous limit comes back after.
+class ResourceLimit {
 public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &previous_);
+    ResourceLimit(int resource, rlim_t value) : resource_(resource) {
+        getrlimit(resource_, &previous_);
         rlimit limited = previous_;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
+        limited.rlim_cur = value;
+        setrlimit(resource_, &limited);
     }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &previous_); }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~ResourceLimit() { setrlimit(resource_, &previous_); }
+    ResourceLimit(const ResourceLimit&) = delete;
+    ResourceLimit& operator=(const ResourceLimit&) = delete;
 
 private:
+    int resource_;
     rlimit previous_{};
+};
+
+// While it lives, writes past the given file size fail part-way, as on a full
+// disk (the kernel refuses them with EFBIG, root included).
+class FileSizeLimit : public ResourceLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : ResourceLimit(RLIMIT_FSIZE, bytes) {}
+};
+
+// The address space the process holds now, in bytes.
+inline rlim_t AddressSpaceInUse() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    statm.open(QIODevice::ReadOnly);
+    return static_cast<rlim_t>(statm.readAll().split(' ').value(0).toULongLong()) *
+           static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+}
+
+// While it lives, the process may take at most the given number of bytes of
+// address space beyond what it holds now: larger allocations fail, as when
+// memory runs out.
+class AddressSpaceLimit : public ResourceLimit {
+public:
+    explicit AddressSpaceLimit(rlim_t growth)
+        : ResourceLimit(RLIMIT_AS, AddressSpaceInUse() + growth) {}
 };

@@ -3,22 +3,11 @@
 #include "core/Errors.h"
 #include "core/Jpeg.h"
 
-#include <QFile>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
-
-// The address space the process holds now, in bytes.
-rlim_t AddressSpaceInUse() {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    statm.open(QIODevice::ReadOnly);
-    return static_cast<rlim_t>(statm.readAll().split(' ').value(0).toULongLong()) *
-           static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
-}
 
 // libjpeg's own memory destination gives the reference bytes.
 QByteArray ReferenceJpeg(const QImage& bgr, int quality) {
@@ -58,10 +47,7 @@ TEST(JpegEncoderDeathTest, RunningOutOfMemoryPartWayIsAnError) {
     EXPECT_EXIT(
         {
             const Picture noise = RandomPicture(3000, 2000, 7);
-            rlimit limit{};
-            getrlimit(RLIMIT_AS, &limit);
-            limit.rlim_cur = AddressSpaceInUse() + 24 * 1024 * 1024;
-            setrlimit(RLIMIT_AS, &limit);
+            const AddressSpaceLimit limit(24 * 1024 * 1024);
             try {
                 EncodeJpeg(noise.Image(), 99);
             } catch (const EError& error) {

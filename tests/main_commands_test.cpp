@@ -1,6 +1,7 @@
 #include "FakeEntries.h"
 #include "MainWindowFixture.h"
 #include "ModalSupport.h"
+#include "ScriptedDialog.h"
 
 #include "core/Errors.h"
 #include "core/Settings.h"
@@ -206,8 +207,10 @@ TEST_F(Commands, OpenReplacesTheDocumentWithTheChosenPicture) {
     const QString wide = folder.filePath(QStringLiteral("wide.bmp"));
     QFile(wide).open(QIODevice::WriteOnly);
     w.Document->TintRed = 20;
+    ScriptedDialog<TSaveChanges> question(TSaveChanges::Discard);
     WhenModal<QFileDialog>([wide](QFileDialog* dialog) { TypeAndAccept(dialog, wide); });
     w.ActOpen->trigger();
+    EXPECT_TRUE(question.opened) << "the changed tint was asked about";
     EXPECT_EQ(w.FileName, wide);
     EXPECT_EQ(Surface()->size(), QSize(320, 50));
     EXPECT_EQ(w.Document->TintRed, 0) << "nothing of the old document is kept";

@@ -260,8 +260,9 @@ TEST_F(MainWindowFixture, MagnifierFollowsTheHeldButtonAndGoesOnRelease) {
     EXPECT_FALSE(QApplication::overrideCursor());
 }
 
-// A damaged file, a kind the loader does not know, or a size bomb: the error is
-// shown and the current picture stays with all its work.
+// A damaged file, a kind the loader does not know, a size bomb or a picture
+// beyond the memory left: the error is shown and the current picture stays
+// with all its work.
 TEST_F(MainWindowFixture, FailedOpenKeepsTheCurrentWork) {
     TFrmMain& w = OpenWindow(LoadPictureFile);
     RandomPicture(300, 200, 1).SaveToBmpFile(pictureFile);
@@ -292,15 +293,26 @@ TEST_F(MainWindowFixture, FailedOpenKeepsTheCurrentWork) {
     put32(22, 60000);
     bomb[26] = 1;
     bomb[28] = 24;
+    // A sound picture that the memory left cannot hold.
+    const QString large = folder.filePath(QStringLiteral("large.bmp"));
+    Picture(3000, 2000).SaveToBmpFile(large);
     struct Case {
         const char* name;
         QByteArray bytes;
+        rlim_t memory = RLIM_INFINITY;
     };
-    for (const Case& c : {Case{"damaged.jpg", QByteArray("\xFF\xD8\xFF\xE0 not a picture")},
-                          Case{"photo.png", QByteArray("\x89PNG\r\n\x1A\n")}, Case{"bomb.bmp", bomb}}) {
+    for (const Case& c :
+         {Case{"damaged.jpg", QByteArray("\xFF\xD8\xFF\xE0 not a picture")},
+          Case{"photo.png", QByteArray("\x89PNG\r\n\x1A\n")}, Case{"bomb.bmp", bomb},
+          Case{"large.bmp", FileBytes(large), 8 * 1024 * 1024}}) {
         const QString bad = folder.filePath(QString::fromLatin1(c.name));
         ASSERT_TRUE(PutFile(bad, c.bytes));
-        EXPECT_THROW(w.OpenDocument(bad), EError) << c.name;
+        if (c.memory == RLIM_INFINITY) {
+            EXPECT_THROW(w.OpenDocument(bad), EError) << c.name;
+        } else {
+            const AddressSpaceLimit limit(c.memory);
+            EXPECT_THROW(w.OpenDocument(bad), EOutOfResources) << c.name;
+        }
         ASSERT_EQ(w.Document.get(), current) << c.name;
         EXPECT_EQ(w.FileName, pictureFile);
         EXPECT_EQ(w.Document->History.size(), 1u);

@@ -2,6 +2,7 @@
 
 #include "core/Document.h"
 #include "core/Errors.h"
+#include "core/Jpeg.h"
 #include "core/Picture.h"
 #include "imaging/GraphicsConversionsLibrary.h"
 
@@ -249,6 +250,128 @@ TEST(PictureFileLoading, RunLengthFourBitOpens) {
     EXPECT_EQ(target.Image().pixelIndex(0, 0), 3);
     EXPECT_EQ(target.Image().pixelIndex(3, 0), 6);
     EXPECT_EQ(target.Image().pixel(3, 0), qRgb(96, 0, 159));
+}
+
+// An uncompressed BMP of random pixels (and palette), stored bottom-up or
+// top-down.
+QByteArray RandomBmp(int bitCount, int width, int height, bool topDown, QRandomGenerator& random) {
+    const int stride = (width * bitCount + 31) / 32 * 4;
+    const int paletteBytes = bitCount <= 8 ? 4 << bitCount : 0;
+    QByteArray bmp("BM", 2);
+    auto u32 = [&](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            bmp.append(char((v >> (8 * i)) & 0xFF));
+    };
+    auto u16 = [&](quint16 v) { bmp.append(char(v & 0xFF)).append(char(v >> 8)); };
+    u32(14 + 40 + paletteBytes + stride * height);
+    u32(0);
+    u32(14 + 40 + paletteBytes);
+    u32(40);
+    u32(static_cast<quint32>(width));
+    u32(static_cast<quint32>(topDown ? -height : height));
+    u16(1);
+    u16(static_cast<quint16>(bitCount));
+    for (int i = 0; i < 6; ++i)
+        u32(0);
+    for (int i = 0; i < paletteBytes / 4; ++i)
+        u32(random.generate() & 0xFFFFFF);
+    for (int i = 0; i < stride * height; ++i)
+        // The unused top byte of a 32-bit pixel stays 0, as writers leave it.
+        bmp.append(bitCount == 32 && i % 4 == 3 ? char(0) : char(random.bounded(256)));
+    return bmp;
+}
+
+// The rows go from the file into the picture one at a time: every bit depth,
+// both row orders and widths around the row padding give the colours that
+// Qt's own BMP reader gives, and a file whose last row lacks its padding
+// gives the same picture.
+TEST(PictureFileLoading, UncompressedBmpGivesQtsColoursInEveryLayout) {
+    QTemporaryDir dir;
+    QRandomGenerator random(14);
+    const QString path = dir.filePath(QStringLiteral("random.bmp"));
+    for (const int bitCount : {1, 4, 8, 16, 24, 32})
+        for (int width = 1; width <= 9; ++width)
+            for (const int height : {1, 2, 5})
+                for (const bool topDown : {false, true}) {
+                    const QByteArray bmp = RandomBmp(bitCount, width, height, topDown, random);
+                    const QImage expected = QImage::fromData(bmp, "BMP");
+                    // Qt's reader widens 5-bit colours to 8 bits without filling the low bits.
+                    const int tolerance = bitCount == 16 ? 7 : 0;
+                    const int padding =
+                        (width * bitCount + 31) / 32 * 4 - (width * bitCount + 7) / 8;
+                    for (const QByteArray& file : {bmp, bmp.left(bmp.size() - padding)}) {
+                        WriteFile(path, file);
+                        Picture target = Blank();
+                        LoadPictureFile(path, target);
+                        const auto where =
+                            testing::Message()
+                            << bitCount << " bits, " << width << " x " << height
+                            << (topDown ? ", top-down" : ", bottom-up")
+                            << (file.size() < bmp.size() ? ", last row unpadded" : "");
+                        ASSERT_EQ(target.Image().size(), expected.size()) << where;
+                        for (int y = 0; y < height; ++y)
+                            for (int x = 0; x < width; ++x) {
+                                const QRgb got = target.Image().pixel(x, y);
+                                const QRgb want = expected.pixel(x, y);
+                                ASSERT_NEAR(qRed(got), qRed(want), tolerance)
+                                    << where << " at " << x << ", " << y;
+                                ASSERT_NEAR(qGreen(got), qGreen(want), tolerance)
+                                    << where << " at " << x << ", " << y;
+                                ASSERT_NEAR(qBlue(got), qBlue(want), tolerance)
+                                    << where << " at " << x << ", " << y;
+                            }
+                    }
+                }
+}
+
+// A 6000 x 4000 photograph as JPEG and as 24-bit BMP.
+struct LargePhotoFiles {
+    LargePhotoFiles() {
+        Picture photo(6000, 4000, pf24bit);
+        FillPattern(photo);
+        jpeg = dir.filePath(QStringLiteral("photo.jpg"));
+        bmp = dir.filePath(QStringLiteral("photo.bmp"));
+        WriteFile(jpeg, EncodeJpeg(photo.Image(), 90));
+        photo.SaveToBmpFile(bmp);
+        pictureBytes = photo.Image().sizeInBytes();
+    }
+    QTemporaryDir dir;
+    QString jpeg;
+    QString bmp;
+    qsizetype pictureBytes = 0;
+};
+
+// Opening takes the memory of the picture the document keeps, the JPEG's
+// compressed bytes and the decoders' working rows: no white picture to paint
+// over and no copy of a BMP's pixels is made beside it. Where even the picture
+// does not fit, opening is an error and the target keeps what it held.
+TEST(PictureFileLoading, LargePhotographOpensInTheMemoryOfItsPicture) {
+    const LargePhotoFiles files;
+    // Far less than a second picture (72 MB), with room for what the process
+    // maps on the way (libraries, thread stacks).
+    const rlim_t working = 40 * 1024 * 1024;
+    const rlim_t jpegBytes = static_cast<rlim_t>(QFileInfo(files.jpeg).size());
+    for (const QString& file : {files.jpeg, files.bmp}) {
+        std::unique_ptr<TVectorGraph> document;
+        {
+            const AddressSpaceLimit limit(static_cast<rlim_t>(files.pictureBytes) + jpegBytes +
+                                          working);
+            EXPECT_NO_THROW(document =
+                                std::make_unique<TVectorGraph>(nullptr, file, LoadPictureFile))
+                << file.toStdString();
+        }
+        ASSERT_TRUE(document) << file.toStdString();
+        EXPECT_EQ(document->BasePicture.Width(), 6000);
+        EXPECT_EQ(document->BasePicture.Height(), 4000);
+
+        Picture target = Blank();
+        const Picture before = target;
+        {
+            const AddressSpaceLimit limit(jpegBytes + working);
+            EXPECT_THROW(LoadPictureFile(file, target), EOutOfResources) << file.toStdString();
+        }
+        EXPECT_EQ(target.Image(), before.Image()) << file.toStdString();
+    }
 }
 
 TEST(PictureFileLoading, KeyIsTheLastThreeCharactersInAnyCase) {

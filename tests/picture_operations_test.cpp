@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <typeinfo>
 
 namespace {
 
@@ -146,4 +147,44 @@ TEST_F(PictureOperations, AreNeverPicked) {
     for (int y = -1; y <= 10; ++y)
         for (int x = -1; x <= 20; ++x)
             EXPECT_EQ(document.FindEntryAt(QPoint(x, y)), nullptr);
+}
+
+namespace {
+
+// Room for what the process maps on the way (libraries, thread stacks), far
+// less than a second 72 MB picture.
+constexpr rlim_t WorkingBytes = 40 * 1024 * 1024;
+
+// The operation's result fits in the memory of one picture beside its source;
+// in less it fails, and the source stays as it was.
+template <typename Operation>
+void ExpectOnlyItsResultIsMade(const Picture& photo, const QImage& before) {
+    const char* name = typeid(Operation).name();
+    const rlim_t pictureBytes = static_cast<rlim_t>(photo.Image().sizeInBytes());
+    {
+        const AddressSpaceLimit limit(pictureBytes + WorkingBytes);
+        Picture result;
+        EXPECT_NO_THROW(result = Apply<Operation>(photo)) << name;
+        EXPECT_EQ(result.Width() * result.Height(), photo.Width() * photo.Height()) << name;
+    }
+    {
+        const AddressSpaceLimit limit(WorkingBytes);
+        EXPECT_THROW(Apply<Operation>(photo), EOutOfResources) << name;
+    }
+    EXPECT_EQ(photo.Image(), before) << name;
+}
+
+} // namespace
+
+TEST(PictureOperationMemory, EachMakesNothingOfThePicturesSizeButItsResult) {
+    Picture photo(6000, 4000, pf24bit);
+    FillPattern(photo);
+    const QImage before = photo.Image().copy();
+    ExpectOnlyItsResultIsMade<TRotate>(photo, before);
+    ExpectOnlyItsResultIsMade<TRotate270>(photo, before);
+    ExpectOnlyItsResultIsMade<TImageFlipH>(photo, before);
+    ExpectOnlyItsResultIsMade<TImageFlipV>(photo, before);
+    ExpectOnlyItsResultIsMade<TInvertRect>(photo, before);
+    ExpectOnlyItsResultIsMade<TAcute>(photo, before);
+    ExpectOnlyItsResultIsMade<TNoAcute>(photo, before);
 }

@@ -40,6 +40,18 @@ struct TLineCalibration {
     bool operator==(const TLineCalibration&) const = default;
 };
 
+// The answer to "是否保存标注？" before the work is set aside: save the
+// annotations first, or go on without saving. Cancelling is no answer.
+enum class TSaveChanges { Save, Discard };
+
+// An annotation file made for another picture of the same size, named by the
+// file name it records beside the open picture's; confirming applies it.
+struct TForeignAnnotations {
+    QString RecordedPicture;
+    QString OpenPicture;
+    bool operator==(const TForeignAnnotations&) const = default;
+};
+
 using IPenDialog = IChoiceDialog<TPenChoice>;
 using IFontDialog = IChoiceDialog<TFont>;
 using IRulerDialog = IChoiceDialog<TScaleChoice>;

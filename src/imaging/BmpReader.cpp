@@ -3,9 +3,11 @@
 #include "core/Errors.h"
 #include "imaging/PictureFile.h"
 
+#include <QFile>
 #include <QList>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -143,26 +145,36 @@ int RowOf(const DibHeader& h, qint64 n) {
     return static_cast<int>(h.topDown ? n : h.height - 1 - n);
 }
 
-void ReadUncompressed(const DibHeader& h, const uchar* bits, qsizetype bitsBytes, QImage& image) {
-    const qint64 width = h.width;
-    const qint64 stride = (width * h.bitCount + 31) / 32 * 4;
-    const qint64 lastRowBytes = (width * h.bitCount + 7) / 8;
-    if (stride * (h.height - 1) + lastRowBytes > bitsBytes)
-        FailTruncated();
-    const Channel red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]);
-    const bool is565 = image.format() == QImage::Format_RGB16;
-    const bool standard16 =
-        h.masks[2] == 0x1F && (is565 ? h.masks[1] == 0x7E0 && h.masks[0] == 0xF800
-                                     : h.masks[1] == 0x3E0 && h.masks[0] == 0x7C00);
-    const bool standard32 = h.masks[0] == 0xFF0000 && h.masks[1] == 0xFF00 && h.masks[2] == 0xFF;
+// Stored rows are padded to whole 32-bit words, but the last one need not be.
+qint64 Stride(const DibHeader& h) {
+    return (h.width * h.bitCount + 31) / 32 * 4;
+}
+qint64 LastRowBytes(const DibHeader& h) {
+    return (h.width * h.bitCount + 7) / 8;
+}
+qint64 PixelBytes(const DibHeader& h) {
+    return Stride(h) * (h.height - 1) + LastRowBytes(h);
+}
 
-    for (qint64 n = 0; n < h.height; ++n) {
-        const uchar* in = bits + n * stride;
-        uchar* out = image.scanLine(RowOf(h, n));
-        switch (h.bitCount) {
+// Turns one stored row of an uncompressed bitmap into its image row.
+class RowConverter {
+public:
+    RowConverter(const DibHeader& h, const QImage& image)
+        : h_(h), red_(h.masks[0]), green_(h.masks[1]), blue_(h.masks[2]),
+          is565_(image.format() == QImage::Format_RGB16),
+          standard16_(h.masks[2] == 0x1F && (is565_ ? h.masks[1] == 0x7E0 && h.masks[0] == 0xF800
+                                                    : h.masks[1] == 0x3E0 && h.masks[0] == 0x7C00)),
+          standard32_(h.masks[0] == 0xFF0000 && h.masks[1] == 0xFF00 && h.masks[2] == 0xFF) {}
+
+    // 1-, 8- and 24-bit rows are stored as the image holds them.
+    bool Copies() const { return h_.bitCount == 1 || h_.bitCount == 8 || h_.bitCount == 24; }
+
+    void operator()(const uchar* in, uchar* out) const {
+        const qint64 width = h_.width;
+        switch (h_.bitCount) {
         case 1:
         case 8:
-            std::memcpy(out, in, static_cast<size_t>(lastRowBytes));
+            std::memcpy(out, in, static_cast<size_t>(LastRowBytes(h_)));
             break;
         case 24:
             std::memcpy(out, in, static_cast<size_t>(width * 3));
@@ -175,13 +187,14 @@ void ReadUncompressed(const DibHeader& h, const uchar* bits, qsizetype bitsBytes
             auto* row = reinterpret_cast<quint16*>(out);
             for (qint64 x = 0; x < width; ++x) {
                 const quint16 v = U16(in + 2 * x);
-                if (standard16) {
+                if (standard16_) {
                     row[x] = v;
                 } else {
-                    const int r = red.Of(v), g = green.Of(v), b = blue.Of(v);
+                    const int r = red_.Of(v), g = green_.Of(v), b = blue_.Of(v);
                     row[x] =
-                        is565 ? static_cast<quint16>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3))
-                              : static_cast<quint16>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+                        is565_
+                            ? static_cast<quint16>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3))
+                            : static_cast<quint16>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
                 }
             }
             break;
@@ -190,12 +203,52 @@ void ReadUncompressed(const DibHeader& h, const uchar* bits, qsizetype bitsBytes
             auto* row = reinterpret_cast<QRgb*>(out);
             for (qint64 x = 0; x < width; ++x) {
                 const quint32 v = U32(in + 4 * x);
-                row[x] = standard32 ? (0xFF000000u | (v & 0xFFFFFFu))
-                                    : qRgb(red.Of(v), green.Of(v), blue.Of(v));
+                row[x] = standard32_ ? (0xFF000000u | (v & 0xFFFFFFu))
+                                     : qRgb(red_.Of(v), green_.Of(v), blue_.Of(v));
             }
             break;
         }
         }
+    }
+
+private:
+    const DibHeader& h_;
+    const Channel red_, green_, blue_;
+    const bool is565_;
+    const bool standard16_;
+    const bool standard32_;
+};
+
+void ReadUncompressed(const DibHeader& h, const uchar* bits, qsizetype bitsBytes, QImage& image) {
+    if (PixelBytes(h) > bitsBytes)
+        FailTruncated();
+    const RowConverter convert(h, image);
+    for (qint64 n = 0; n < h.height; ++n)
+        convert(bits + n * Stride(h), image.scanLine(RowOf(h, n)));
+}
+
+// Reads the rows from the file's current position one at a time, straight
+// into the image where they are stored as it holds them: no copy of the
+// file's pixels is ever held.
+void ReadUncompressed(const DibHeader& h, QFile& file, QImage& image) {
+    if (PixelBytes(h) > file.size() - file.pos())
+        FailTruncated();
+    const RowConverter convert(h, image);
+    const qint64 stride = Stride(h);
+    const bool direct = convert.Copies() && image.bytesPerLine() >= stride;
+    std::vector<uchar> stored(direct ? 0 : static_cast<size_t>(stride));
+    for (qint64 n = 0; n < h.height; ++n) {
+        uchar* out = image.scanLine(RowOf(h, n));
+        uchar* in = direct ? out : stored.data();
+        const qint64 bytes = n == h.height - 1 ? LastRowBytes(h) : stride;
+        const qint64 read = file.read(reinterpret_cast<char*>(in), bytes);
+        if (read < 0)
+            throw EInOutError(file.errorString());
+        // The file was cut while it was read.
+        if (read < bytes)
+            FailTruncated();
+        if (!direct)
+            convert(in, out);
     }
 }
 
@@ -246,7 +299,9 @@ void ReadRunLength(const DibHeader& h, const uchar* bits, qsizetype bitsBytes, Q
     }
 }
 
-DecodedBitmap DecodePixels(const DibHeader& h, const uchar* bits, qsizetype bitsBytes) {
+// The picture's format and an image of it with the header's palette, its
+// pixels not yet set.
+DecodedBitmap NewBitmap(const DibHeader& h) {
     DecodedBitmap result;
     QImage::Format format = QImage::Format_RGB32;
     switch (h.bitCount) {
@@ -276,7 +331,16 @@ DecodedBitmap DecodePixels(const DibHeader& h, const uchar* bits, qsizetype bits
         break;
     }
     result.image = NewBitmapImage(h, format);
-    if (h.compression == BiRle4 || h.compression == BiRle8)
+    return result;
+}
+
+bool RunLength(const DibHeader& h) {
+    return h.compression == BiRle4 || h.compression == BiRle8;
+}
+
+DecodedBitmap DecodePixels(const DibHeader& h, const uchar* bits, qsizetype bitsBytes) {
+    DecodedBitmap result = NewBitmap(h);
+    if (RunLength(h))
         ReadRunLength(h, bits, bitsBytes, result.image);
     else
         ReadUncompressed(h, bits, bitsBytes, result.image);
@@ -296,18 +360,34 @@ DecodedBitmap DecodePackedDib(const uchar* dib, qsizetype bytes, qint64 maxPixel
     return DecodePixels(h, dib + h.end, bytes - h.end);
 }
 
-DecodedBitmap DecodeBmpFile(const QByteArray& bytes) {
-    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
-    const qsizetype size = bytes.size();
+DecodedBitmap ReadBmpFile(const QString& fileName) {
+    QFile file(fileName);
+    OpenPictureFile(file);
+    // File header, info header, masks and the largest palette.
+    constexpr qint64 MostHeaderBytes = 14 + 1024 + 16 + 256 * 4;
+    const QByteArray head = file.read(MostHeaderBytes);
+    if (file.error() != QFileDevice::NoError)
+        throw EInOutError(file.errorString());
+    const auto* data = reinterpret_cast<const uchar*>(head.constData());
+    const qsizetype size = head.size();
     if (size < 2 || data[0] != 'B' || data[1] != 'M')
         FailPicture(QStringLiteral("不是有效的 BMP 文件"));
     if (size < 14)
         FailTruncated();
     const DibHeader h = ReadDibHeader(data + 14, size - 14);
-    qsizetype offset = U32(data + 10);
+    qint64 offset = U32(data + 10);
     if (offset == 0)
         offset = 14 + h.end;
-    if (offset > size)
+    if (offset > file.size() || !file.seek(offset))
         FailTruncated();
-    return DecodePixels(h, data + offset, size - offset);
+    // Run-length codes are read whole: they are no larger than the file.
+    if (RunLength(h)) {
+        const QByteArray bits = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw EInOutError(file.errorString());
+        return DecodePixels(h, reinterpret_cast<const uchar*>(bits.constData()), bits.size());
+    }
+    DecodedBitmap result = NewBitmap(h);
+    ReadUncompressed(h, file, result.image);
+    return result;
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QString>
 
 // A Windows bitmap keeps its own pixel format: 1-bit (Mono), 4-bit (Indexed8
 // with 16 palette entries), 8-bit (Indexed8), 16-bit (RGB555, or RGB16 for
@@ -15,8 +16,9 @@ struct DecodedBitmap {
     TPixelFormat format = pf24bit;
 };
 
-// A whole .bmp file.
-DecodedBitmap DecodeBmpFile(const QByteArray& bytes);
+// A .bmp file, read with the checks of OpenPictureFile. Uncompressed pixels
+// go from the file straight into the picture, a row at a time.
+DecodedBitmap ReadBmpFile(const QString& fileName);
 
 // A device-independent bitmap as metafiles hold it: the info header with its
 // masks and palette, and the pixel bits, each with the bytes available. A

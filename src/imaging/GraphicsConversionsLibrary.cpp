@@ -25,17 +25,19 @@ void PrepareTarget(QSize size, Picture& target) {
 // Draw the image at (0, 0) on the prepared target: what the image leaves
 // transparent keeps what lies beneath.
 void DrawOnTarget(const QImage& image, Picture& target) {
-    PrepareTarget(image.size(), target);
-    // An opaque 24-bit image of the target's size covers every pixel: take it
-    // as it is rather than paint a copy.
-    if (image.format() == QImage::Format_BGR888 && image.size() == target.Image().size())
+    // An opaque 24-bit image covers every pixel of the prepared target: it
+    // becomes the target as it is, and no white picture is made only to be
+    // painted over (on a photograph that costs a third of the decoding).
+    if (image.format() == QImage::Format_BGR888) {
         target.SetImage(image, pf24bit);
-    else
-        target.GetCanvas().Draw(0, 0, image);
+        return;
+    }
+    PrepareTarget(image.size(), target);
+    target.GetCanvas().Draw(0, 0, image);
 }
 
 void LoadBmp(const QString& fileName, Picture& target) {
-    DecodedBitmap bitmap = DecodeBmpFile(ReadPictureFile(fileName));
+    DecodedBitmap bitmap = ReadBmpFile(fileName);
     target.SetImage(std::move(bitmap.image), bitmap.format);
 }
 

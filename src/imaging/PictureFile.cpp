@@ -35,10 +35,9 @@ void CheckRegularFile(const QString& fileName) {
         throw EInOutError(QStringLiteral("不是普通文件"));
 }
 
-QByteArray ReadPictureFile(const QString& fileName) {
-    CheckRegularFile(fileName);
-    const QFileInfo info(fileName);
-    QFile file(fileName);
+void OpenPictureFile(QFile& file) {
+    CheckRegularFile(file.fileName());
+    const QFileInfo info(file.fileName());
     if (!file.open(QIODevice::ReadOnly)) {
         if (file.error() == QFileDevice::OpenError && info.exists() && !info.isReadable())
             throw EInOutError(QStringLiteral("没有读取权限"));
@@ -49,6 +48,11 @@ QByteArray ReadPictureFile(const QString& fileName) {
         throw EInOutError(QStringLiteral("文件是空的"));
     if (size > MaxPictureFileBytes)
         throw EInOutError(QStringLiteral("文件过大（%1 字节）").arg(size));
+}
+
+QByteArray ReadPictureFile(const QString& fileName) {
+    QFile file(fileName);
+    OpenPictureFile(file);
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw EInOutError(file.errorString());

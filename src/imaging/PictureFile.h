@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 // Shared by the picture file decoders: reading a file whole, the size limit
@@ -23,6 +24,9 @@ void CheckPictureSize(qint64 width, qint64 height, qint64 maxPixels = MaxPicture
 // Throws EInOutError for a folder and for anything else that is not a regular
 // file (a named pipe, a device): opening those may block or act on a device.
 void CheckRegularFile(const QString& fileName);
-// The file's bytes. Throws EInOutError for what CheckRegularFile refuses, a
-// file that cannot be read, an empty file or one beyond MaxPictureFileBytes.
+// Opens the named file for reading. Throws EInOutError for what
+// CheckRegularFile refuses, a file that cannot be read, an empty file or one
+// beyond MaxPictureFileBytes.
+void OpenPictureFile(QFile& file);
+// The file's bytes, with the checks of OpenPictureFile.
 QByteArray ReadPictureFile(const QString& fileName);

@@ -2,6 +2,7 @@
 
 #include "core/Errors.h"
 #include "imaging/GraphicsConversionsLibrary.h"
+#include "ui/AnnotationDialogs.h"
 #include "ui/Calibrate.h"
 #include "ui/CommandLine.h"
 #include "ui/FontDialog.h"
@@ -70,6 +71,7 @@ int RunTorvane(int argc, char* argv[]) {
     InstallModalChoice<TFrmRulerSet, TScaleChoice>();
     InstallModalChoice<TFrmCalibrate, TLineCalibration>();
     InstallTextEntry();
+    InstallAnnotationQuestions();
     InstallPopupMenus();
     // Qt's own dialog texts (file dialog columns, context menus) in Chinese.
     QTranslator qtTexts;

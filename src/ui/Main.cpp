@@ -84,11 +84,29 @@ void TFrmMain::OpenDocument(const QString& fileName) {
     // that fails to load leaves the window as it was.
     auto opened = std::make_unique<TVectorGraph>(PaintBox, fileName, Loader);
     FileName = fileName;
+    OpenedPicture = IdentifyPicture(fileName, opened->BasePicture);
+    AnnotationFileName.clear();
+    InstallDocument(std::move(opened));
+    try {
+        Document->SetScale(ReadScaleRatio());
+    } catch (...) {
+        // The surface must not go on showing the replaced picture.
+        MarkSaved();
+        PaintBoxPaint();
+        throw;
+    }
+    ListBox1->clear();
+    RefreshMeasurements();
+    MarkSaved();
+    PaintBoxPaint();
+}
+
+void TFrmMain::InstallDocument(std::unique_ptr<TVectorGraph> document) {
     SelectedObject = nullptr;
     ShowProperties(QString());
     Drawing.reset();
     Dragging.reset();
-    Document = std::move(opened);
+    Document = std::move(document);
     Document->SetScaleBar(std::make_unique<TScaleLine>(Document.get(), PaintBox));
     Document->OnChange = [this](TVectorGraph&) {
         // The object may have moved under the drag; the repaint after every
@@ -99,25 +117,15 @@ void TFrmMain::OpenDocument(const QString& fileName) {
         RefreshMeasurements();
     };
     PrepareDrawing();
-    try {
-        Document->SetScale(ReadScaleRatio());
-    } catch (...) {
-        // The surface must not go on showing the replaced picture.
-        PaintBoxPaint();
-        throw;
-    }
-    ListBox1->clear();
-    RefreshMeasurements();
-    PaintBoxPaint();
-    ShowTitle();
 }
 
 void TFrmMain::ShowTitle() {
     const QString program = QStringLiteral("Torvane");
+    const QString changed = HasUnsavedChanges() ? QStringLiteral("*") : QString();
     if (!Document || FileName.isEmpty())
-        setWindowTitle(program);
+        setWindowTitle(changed + program);
     else
-        setWindowTitle(QStringLiteral("%1 - %2").arg(QFileInfo(FileName).fileName(), program));
+        setWindowTitle(QStringLiteral("%1%2 - %3").arg(changed, QFileInfo(FileName).fileName(), program));
 }
 
 void TFrmMain::ShowPictureStatus() {
@@ -206,6 +214,8 @@ void TFrmMain::PaintBoxPaint() {
     if (Document)
         PaintBox->ShowComposition(Document->ZoomedSize());
     ShowPictureStatus();
+    // Every change the user sees passes here, so the title follows it.
+    ShowTitle();
 }
 
 void TFrmMain::ZoomAbout(QPoint surfacePoint, bool in) {

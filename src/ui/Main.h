@@ -2,10 +2,13 @@
 
 #include "core/Document.h"
 #include "core/Graphics.h"
+#include "objects/AnnotationFile.h"
 #include "ui/ToolFactory.h"
 
+#include <QJsonObject>
 #include <QMainWindow>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -36,8 +39,22 @@ public:
     // in place; the error goes to the caller.
     void OpenDocument(const QString& fileName);
     // The open command's path, shared by the command line and a dropped file:
-    // a file that is not there is an error naming it.
+    // a file that is not there is an error naming it. Unsaved changes are
+    // asked about first.
     void OpenPictureFile(const QString& fileName);
+    // Takes up the work kept in an annotation file on the open picture: the
+    // history is rebuilt and replaces the current one. A file for a picture
+    // of another size is refused; one for another picture of the same size is
+    // applied only when the user agrees. Unsaved changes are asked about
+    // first; any failure after that changes nothing.
+    void OpenAnnotationFile(const QString& fileName);
+    // Whether anything the annotation file keeps has changed since the last
+    // 保存, 另存为 or 保存标注.
+    bool HasUnsavedChanges() const;
+    // Before the work is set aside: with unsaved changes, asks "是否保存标注？"
+    // and saves the annotations on 是. True to go on; false on 取消, a
+    // cancelled save dialog or a failed save.
+    bool MaySetWorkAside();
     // Reads the stored pen and font onto the surface and prepares the object
     // of the current tool.
     void PrepareDrawing();
@@ -61,6 +78,10 @@ public:
     // Where the magnifier's square was last drawn on the surface; null when none is shown.
     QRect MagnifierSquare;
     QString FileName;
+    // The opened picture as the annotation file records it.
+    TPictureIdentity OpenedPicture;
+    // Where the annotations were last saved or opened from; empty before.
+    QString AnnotationFileName;
     PictureLoader Loader;
     std::unique_ptr<TVectorGraph> Document;
     // Not owned; never outlives its object.
@@ -125,6 +146,8 @@ public:
     QAction* ActCancelDrawing = nullptr;
     QAction* ActCalibrate = nullptr;
     QAction* ActExportMeasurements = nullptr;
+    QAction* ActSaveAnnotations = nullptr;
+    QAction* ActOpenAnnotations = nullptr;
 
 public slots:
     // The tool switch shared by the twelve tool actions.
@@ -156,6 +179,8 @@ public slots:
     void ActCancelDrawingExecute();
     void ActCalibrateExecute();
     void ActExportMeasurementsExecute();
+    void ActSaveAnnotationsExecute();
+    void ActOpenAnnotationsExecute();
 
 protected:
     // Ctrl with the wheel over the picture zooms instead of scrolling.
@@ -163,6 +188,8 @@ protected:
     // One picture file dropped on the window opens like a chosen one.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // Closing the window, also by 退出, asks about unsaved changes first.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateActions();
@@ -170,6 +197,14 @@ private:
     void CreatePanels();
     void CreateToolPalette(QWidget* palette);
     void FormCreate();
+    // Makes the document the window's own, with a scale bar, and drops every
+    // reference into the one it replaces.
+    void InstallDocument(std::unique_ptr<TVectorGraph> document);
+    // Writes the annotation file, asking for its name first when told to;
+    // false when the name dialog was cancelled.
+    bool SaveAnnotations(bool chooseName);
+    // What the document holds now is what was last saved.
+    void MarkSaved();
     void ConnectCommands();
     void AssignShortcuts();
     // The window title names the open file.
@@ -207,4 +242,7 @@ private:
     TLine* SelectedLine() const;
     // Shows and stores the document's new ratio after it was set.
     void ScaleChanged();
+
+    // The annotation state at the last save; none when it could not be taken.
+    std::optional<QJsonObject> savedState_;
 };

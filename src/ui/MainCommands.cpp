@@ -41,6 +41,8 @@ void TFrmMain::ConnectCommands() {
     connect(ActCancelDrawing, &QAction::triggered, this, &TFrmMain::ActCancelDrawingExecute);
     connect(ActCalibrate, &QAction::triggered, this, &TFrmMain::ActCalibrateExecute);
     connect(ActExportMeasurements, &QAction::triggered, this, &TFrmMain::ActExportMeasurementsExecute);
+    connect(ActSaveAnnotations, &QAction::triggered, this, &TFrmMain::ActSaveAnnotationsExecute);
+    connect(ActOpenAnnotations, &QAction::triggered, this, &TFrmMain::ActOpenAnnotationsExecute);
 }
 
 template <typename Operation>
@@ -114,7 +116,8 @@ void TFrmMain::OpenPictureFile(const QString& fileName) {
     // named must not vanish silently.
     if (!QFileInfo::exists(fileName))
         throw EInOutError(QStringLiteral("无法打开图片文件 %1：文件不存在").arg(fileName));
-    OpenDocument(fileName);
+    if (MaySetWorkAside())
+        OpenDocument(fileName);
 }
 
 namespace {
@@ -145,13 +148,20 @@ void TFrmMain::ActSaveAsExecute() {
     if (!Document)
         return;
     const TSaveChoice chosen = PromptSavePicture(this);
-    if (!chosen.FileName.isEmpty())
-        SaveAsKind(*Document, chosen.FileName, chosen.Kind, Document->Zoom);
+    if (chosen.FileName.isEmpty())
+        return;
+    SaveAsKind(*Document, chosen.FileName, chosen.Kind, Document->Zoom);
+    MarkSaved();
+    ShowTitle();
 }
 
 void TFrmMain::ActSaveExecute() {
-    if (Document)
-        SaveOverOpenedFile(*Document, FileName);
+    // With no picture opened there is nothing to save over.
+    if (!Document || FileName.isEmpty())
+        return;
+    SaveOverOpenedFile(*Document, FileName);
+    MarkSaved();
+    ShowTitle();
 }
 
 void TFrmMain::ActCloseExecute() { close(); }

@@ -72,6 +72,8 @@ const TActionEntry kActions[] = {
     {&TFrmMain::ActCalibrate, "ActCalibrate", "按直线标定...", "按直线标定", "对象", 0, false, nullptr},
     {&TFrmMain::ActExportMeasurements, "ActExportMeasurements", "导出测量结果...", "导出测量结果", "文件", 0, false,
      nullptr},
+    {&TFrmMain::ActSaveAnnotations, "ActSaveAnnotations", "保存标注...", "保存标注", "文件", 0, false, nullptr},
+    {&TFrmMain::ActOpenAnnotations, "ActOpenAnnotations", "打开标注...", "打开标注", "文件", 0, false, nullptr},
 };
 
 struct TPaletteRow {
@@ -160,7 +162,9 @@ void TFrmMain::CreateMenu() {
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
 
     QMenu* file = MainMenu1->addMenu(QStringLiteral("文件(&F)"));
-    file->addActions({ActOpen, ActSave, ActSaveAs, ActExportMeasurements});
+    file->addActions({ActOpen, ActSave, ActSaveAs});
+    file->addSeparator();
+    file->addActions({ActSaveAnnotations, ActOpenAnnotations, ActExportMeasurements});
 
     QMenu* edit = MainMenu1->addMenu(QStringLiteral("编缉(&E)"));
     edit->addActions({ActUndo, ActRedo});

@@ -6,22 +6,11 @@
 #include "objects/MeasurementCsv.h"
 #include "ui/Main.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 
 QString PromptSaveMeasurements(QWidget* owner, const TAskReplace& askReplace) {
-    QFileDialog dialog(owner, QStringLiteral("导出测量结果"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QStringLiteral("CSV 文件 (*.csv)"));
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    while (dialog.exec() == QDialog::Accepted) {
-        const QString fileName = dialog.selectedFiles().value(0);
-        if (!fileName.isEmpty() && (!QFileInfo::exists(fileName) || askReplace(owner, fileName)))
-            return fileName;
-    }
-    return {};
+    return PromptSaveFile(owner, QStringLiteral("导出测量结果"), QStringLiteral("CSV 文件 (*.csv)"),
+                          QStringLiteral("csv"), QString(), askReplace);
 }
 
 void TFrmMain::ActExportMeasurementsExecute() {

@@ -87,6 +87,24 @@ bool AskReplace(QWidget* owner, const QString& fileName) {
     return box.exec() == QMessageBox::Yes;
 }
 
+QString PromptSaveFile(QWidget* owner, const QString& title, const QString& filter, const QString& suffix,
+                       const QString& proposed, const TAskReplace& askReplace) {
+    QFileDialog dialog(owner, title);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(filter);
+    dialog.setDefaultSuffix(suffix);
+    if (!proposed.isEmpty())
+        dialog.selectFile(proposed);
+    while (dialog.exec() == QDialog::Accepted) {
+        const QString fileName = dialog.selectedFiles().value(0);
+        if (!fileName.isEmpty() && (!QFileInfo::exists(fileName) || askReplace(owner, fileName)))
+            return fileName;
+    }
+    return {};
+}
+
 QString ConfirmedSaveName(QWidget* owner, const QString& chosen, TSaveKind kind,
                           const TAskReplace& askReplace) {
     const QString fileName = WithSaveExtension(chosen, kind);

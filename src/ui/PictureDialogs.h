@@ -51,6 +51,13 @@ using TAskReplace = std::function<bool(QWidget* owner, const QString& fileName)>
 // The message box "文件 %1 已存在，要替换它吗？", answered "否" by default.
 bool AskReplace(QWidget* owner, const QString& fileName);
 
+// Shows a save dialog of the title for files of the filter; a name without
+// an extension gets the suffix. When a file of the chosen name exists the
+// user is asked first; declining shows the dialog again. The dialog opens on
+// the proposed name when there is one. Empty when cancelled.
+QString PromptSaveFile(QWidget* owner, const QString& title, const QString& filter, const QString& suffix,
+                       const QString& proposed, const TAskReplace& askReplace);
+
 // The name to save under for a name chosen in the save dialog: the chosen
 // name with the kind's extension rule applied. When a file of that name
 // exists, the user is asked first; declining gives an empty string.

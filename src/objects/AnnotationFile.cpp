@@ -1,0 +1,155 @@
+#include "objects/AnnotationFile.h"
+
+#include "core/Document.h"
+#include "core/Errors.h"
+#include "core/Graphics.h"
+#include "core/Picture.h"
+#include "core/SafeFileWriter.h"
+#include "imaging/PictureFile.h"
+#include "objects/EntryRecords.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QRegularExpression>
+#include <climits>
+#include <unistd.h>
+
+namespace {
+
+const QString kFormat = QStringLiteral("Torvane 标注");
+constexpr int kVersion = 1;
+constexpr qsizetype kMaxEntries = 100'000;
+
+[[noreturn]] void Fail(const QString& reason) { throw EReadError(reason); }
+
+// Every picture operation in the history keeps a result picture of its own:
+// a file asking for more of them than the machine's memory holds is refused
+// before the machine runs out.
+void CheckOperationMemory(qint64 operations, const Picture& base) {
+    const qint64 perOperation = qint64(base.Width()) * base.Height() * 3;
+    const qint64 memory = qint64(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGE_SIZE);
+    if (memory > 0 && operations * perOperation > memory / 2)
+        Fail(QStringLiteral("图片操作太多，本机内存不够重做它们"));
+}
+
+} // namespace
+
+TPictureIdentity IdentifyPicture(const QString& fileName, const Picture& base) {
+    TPictureIdentity identity{QFileInfo(fileName).fileName(), base.Width(), base.Height(), {}};
+    QFile file(fileName);
+    if (!fileName.isEmpty() && file.open(QIODevice::ReadOnly)) {
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        if (hash.addData(&file))
+            identity.Sha256 = hash.result();
+    }
+    return identity;
+}
+
+QJsonObject AnnotationState(const TVectorGraph& document) {
+    QJsonArray history;
+    for (const auto& entry : document.History)
+        history.append(EntryRecord(*entry));
+    return {{"ratio", document.ScaleText},
+            {"tint", QJsonObject{{"red", document.TintRed},
+                                 {"green", document.TintGreen},
+                                 {"blue", document.TintBlue}}},
+            {"showScaleBar", document.ShowScaleBar},
+            {"history", history}};
+}
+
+QByteArray AnnotationFileBytes(const TPictureIdentity& picture, const TVectorGraph& document) {
+    QJsonObject file = AnnotationState(document);
+    file.insert("format", kFormat);
+    file.insert("version", kVersion);
+    file.insert("picture", QJsonObject{{"name", picture.FileName},
+                                       {"width", picture.Width},
+                                       {"height", picture.Height},
+                                       {"sha256", QString::fromLatin1(picture.Sha256.toHex())}});
+    return QJsonDocument(file).toJson(QJsonDocument::Indented);
+}
+
+TAnnotations ParseAnnotations(const QByteArray& bytes) {
+    QJsonParseError error{};
+    const QJsonDocument json = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !json.isObject())
+        Fail(QStringLiteral("文件已损坏或不是标注文件"));
+    const TRecordFields fields(json.object());
+    if (json.object().value(QStringLiteral("format")) != kFormat)
+        Fail(QStringLiteral("不是标注文件"));
+    if (fields.Integer(QStringLiteral("version"), 1, INT_MAX) > kVersion)
+        Fail(QStringLiteral("文件由更新版本的程序保存，这个版本读不了"));
+    const TRecordFields picture = fields.Object(QStringLiteral("picture"));
+    // Empty for a picture that was no file.
+    static const QRegularExpression hex(QStringLiteral("^([0-9a-fA-F]{64})?$"));
+    const QString hash = picture.Text(QStringLiteral("sha256"), 64);
+    if (!hex.match(hash).hasMatch())
+        Fail(QStringLiteral("%1不是 SHA-256 值").arg(FieldName(QStringLiteral("sha256"))));
+    const QByteArray sha256 = QByteArray::fromHex(hash.toLatin1());
+    TAnnotations annotations;
+    annotations.Picture = {picture.Text(QStringLiteral("name"), 4096),
+                           picture.Integer(QStringLiteral("width"), 1, MaxPictureSide),
+                           picture.Integer(QStringLiteral("height"), 1, MaxPictureSide), sha256};
+    annotations.State = json.object();
+    return annotations;
+}
+
+void RestoreAnnotations(const QJsonObject& state, TVectorGraph& document) {
+    const TRecordFields fields(state);
+    const QString ratio = fields.Text(QStringLiteral("ratio"), 255);
+    if (!IsScaleRatio(ratio))
+        Fail(QStringLiteral("比例“%1”不是两个大于 0 的数").arg(ratio));
+    const TRecordFields tint = fields.Object(QStringLiteral("tint"));
+    const int red = tint.Integer(QStringLiteral("red"), -255, 255);
+    const int green = tint.Integer(QStringLiteral("green"), -255, 255);
+    const int blue = tint.Integer(QStringLiteral("blue"), -255, 255);
+    const bool showScaleBar = fields.Boolean(QStringLiteral("showScaleBar"));
+    const QJsonArray history = fields.Array(QStringLiteral("history"), kMaxEntries);
+
+    document.SetScale(ratio);
+    document.TintRed = red;
+    document.TintGreen = green;
+    document.TintBlue = blue;
+    document.ShowScaleBar = showScaleBar;
+    qint64 operations = 0;
+    for (qsizetype i = 0; i < history.size(); ++i) {
+        try {
+            if (!history[i].isObject())
+                Fail(QStringLiteral("不是对象"));
+            std::unique_ptr<TGraphics> entry = EntryFromRecord(history[i].toObject(), document);
+            if (TVectorGraph::IsPictureOperation(entry.get()))
+                CheckOperationMemory(++operations, document.BasePicture);
+            document.AddEntry(std::move(entry));
+        } catch (const EReadError& error) {
+            Fail(QStringLiteral("第 %1 步：%2").arg(i + 1).arg(error.Message()));
+        }
+    }
+}
+
+QString AnnotationReadError(const QString& fileName, const QString& reason) {
+    return QStringLiteral("无法打开标注文件 %1：%2").arg(fileName, reason);
+}
+
+TAnnotations ReadAnnotationFile(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EInOutError(AnnotationReadError(fileName, file.errorString()));
+    // Read up to the limit only: a device or a pipe has no size to check first.
+    const QByteArray bytes = file.read(MaxAnnotationFileBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw EInOutError(AnnotationReadError(fileName, file.errorString()));
+    if (bytes.size() > MaxAnnotationFileBytes)
+        throw EReadError(AnnotationReadError(fileName, QStringLiteral("文件太大")));
+    try {
+        return ParseAnnotations(bytes);
+    } catch (const EReadError& error) {
+        throw EReadError(AnnotationReadError(fileName, error.Message()));
+    }
+}
+
+void WriteAnnotationFile(const QString& fileName, const TPictureIdentity& picture, const TVectorGraph& document) {
+    WriteFileSafely(fileName, AnnotationFileBytes(picture, document));
+}

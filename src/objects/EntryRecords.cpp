@@ -1,0 +1,446 @@
+#include "objects/EntryRecords.h"
+
+#include "core/Document.h"
+#include "core/Errors.h"
+#include "core/Reshape.h"
+#include "imaging/Filters.h"
+#include "imaging/PictureFile.h"
+#include "imaging/Transforms.h"
+#include "objects/Angle.h"
+#include "objects/Curve.h"
+#include "objects/Lines.h"
+#include "objects/Polygon.h"
+#include "objects/Rectangles.h"
+#include "objects/TextBox.h"
+#include "objects/TextChange.h"
+
+#include <QJsonArray>
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <typeindex>
+#include <vector>
+
+namespace {
+
+// Picture coordinates lie on a picture; no picture has a longer side.
+constexpr double kCoordinateLimit = MaxPictureSide;
+// A free-hand curve gets a point per pointer move: an hour of drawing stays below this.
+constexpr qsizetype kMaxPoints = 1'000'000;
+constexpr qsizetype kMaxTextLength = 100'000;
+
+[[noreturn]] void Fail(const QString& reason) { throw EReadError(reason); }
+
+QString TypeName(QJsonValue::Type type) {
+    switch (type) {
+    case QJsonValue::Double:
+        return QStringLiteral("数字");
+    case QJsonValue::Bool:
+        return QStringLiteral("真假值");
+    case QJsonValue::String:
+        return QStringLiteral("文本");
+    case QJsonValue::Object:
+        return QStringLiteral("对象");
+    default:
+        return QStringLiteral("列表");
+    }
+}
+
+// Styles
+
+QJsonObject FontRecord(const TFont& font) {
+    return {{"name", font.Name},       {"height", font.Height}, {"color", font.Color},
+            {"charset", font.Charset}, {"pitch", font.Pitch},   {"style", font.Style}};
+}
+
+TFont FontFrom(const TRecordFields& fields) {
+    TFont font;
+    font.Name = fields.Text(QStringLiteral("name"), 255);
+    font.Height = fields.Integer(QStringLiteral("height"), -MaxFontHeight, MaxFontHeight);
+    font.Color = fields.Integer(QStringLiteral("color"), INT_MIN, INT_MAX);
+    font.Charset = fields.Integer(QStringLiteral("charset"), 0, 255);
+    font.Pitch = TFontPitch(fields.Integer(QStringLiteral("pitch"), fpDefault, fpFixed));
+    font.Style = fields.Integer(QStringLiteral("style"), 0, fsBold | fsItalic | fsUnderline | fsStrikeOut);
+    return font;
+}
+
+void WriteStyles(const TGraphics& entry, QJsonObject& record) {
+    record.insert("font", FontRecord(entry.Font));
+    record.insert("brush", QJsonObject{{"color", entry.Brush.Color()}, {"style", entry.Brush.Style()}});
+    record.insert("pen", QJsonObject{{"color", entry.Pen.Color},
+                                     {"width", entry.Pen.Width},
+                                     {"style", entry.Pen.Style},
+                                     {"mode", entry.Pen.Mode}});
+}
+
+void ReadStyles(const TRecordFields& fields, TGraphics& entry) {
+    entry.Font = FontFrom(fields.Object(QStringLiteral("font")));
+    const TRecordFields brush = fields.Object(QStringLiteral("brush"));
+    // The colour first: giving a colour to a clear brush makes it solid.
+    entry.Brush.SetColor(brush.Integer(QStringLiteral("color"), INT_MIN, INT_MAX));
+    entry.Brush.SetStyle(TBrushStyle(brush.Integer(QStringLiteral("style"), bsSolid, bsDiagCross)));
+    const TRecordFields pen = fields.Object(QStringLiteral("pen"));
+    entry.Pen.Color = pen.Integer(QStringLiteral("color"), INT_MIN, INT_MAX);
+    entry.Pen.Width = pen.Integer(QStringLiteral("width"), 0, MaxPictureSide);
+    entry.Pen.Style = TPenStyle(pen.Integer(QStringLiteral("style"), psSolid, psInsideFrame));
+    entry.Pen.Mode = TPenMode(pen.Integer(QStringLiteral("mode"), pmBlack, pmNotXor));
+}
+
+// Geometry
+
+QJsonArray PointRecord(double x, double y) { return {x, y}; }
+
+QJsonArray PointsRecord(const std::vector<TPointX>& points) {
+    QJsonArray list;
+    for (const TPointX& point : points)
+        list.append(PointRecord(point.X, point.Y));
+    return list;
+}
+
+std::vector<TPointX> PointsFrom(const TRecordFields& fields, const TGraphics& owner, qsizetype fewest,
+                                qsizetype most) {
+    const QString name = QStringLiteral("points");
+    const QJsonArray list = fields.Array(name, most);
+    if (list.size() < fewest)
+        Fail(QStringLiteral("%1的点太少").arg(FieldName(name)));
+    std::vector<TPointX> points;
+    points.reserve(list.size());
+    for (const QJsonValue& value : list) {
+        const QPointF p = TRecordFields::PointOf(value, kCoordinateLimit, name);
+        TPointX point(&owner);
+        point.X = p.x();
+        point.Y = p.y();
+        points.push_back(point);
+    }
+    return points;
+}
+
+// The two corners of a line or a box.
+template <typename Shape> void WriteCorners(const Shape& shape, QJsonObject& record) {
+    record.insert("start", PointRecord(shape.StartX, shape.StartY));
+    record.insert("end", PointRecord(shape.EndX, shape.EndY));
+}
+
+template <typename Shape> void ReadCorners(const TRecordFields& fields, Shape& shape) {
+    const QPointF start = fields.Point(QStringLiteral("start"), kCoordinateLimit);
+    const QPointF end = fields.Point(QStringLiteral("end"), kCoordinateLimit);
+    shape.StartX = start.x();
+    shape.StartY = start.y();
+    shape.EndX = end.x();
+    shape.EndY = end.y();
+}
+
+// One reader and one writer per kind of entry.
+
+void WriteLine(const TLine& line, QJsonObject& record) {
+    WriteStyles(line, record);
+    WriteCorners(line, record);
+    record.insert("length", line.Length);
+}
+
+void ReadLine(const TRecordFields& fields, TLine& line) {
+    ReadStyles(fields, line);
+    ReadCorners(fields, line);
+    line.Length = fields.Number(QStringLiteral("length"), 0, 2 * kCoordinateLimit);
+}
+
+void WriteCurve(const TCurve& curve, QJsonObject& record) {
+    WriteStyles(curve, record);
+    record.insert("points", PointsRecord(curve.Points));
+}
+
+void ReadCurve(const TRecordFields& fields, TCurve& curve) {
+    ReadStyles(fields, curve);
+    // A finished curve has its start and end presses at least.
+    curve.Points = PointsFrom(fields, curve, 2, kMaxPoints);
+}
+
+void WriteAngle(const TAngle& angle, QJsonObject& record) {
+    WriteStyles(angle, record);
+    record.insert("points", PointsRecord(angle.Points));
+    record.insert("angle", angle.Angle);
+}
+
+void ReadAngle(const TRecordFields& fields, TAngle& angle) {
+    ReadStyles(fields, angle);
+    angle.Points = PointsFrom(fields, angle, 3, 3);
+    angle.Angle = fields.Number(QStringLiteral("angle"), 0, 2 * M_PI);
+}
+
+void WriteTint(const TFengBi& shape, QJsonObject& record) {
+    record.insert("tint", QJsonObject{{"on", shape.Tinted},
+                                      {"red", shape.TintRed},
+                                      {"green", shape.TintGreen},
+                                      {"blue", shape.TintBlue}});
+}
+
+void ReadTint(const TRecordFields& fields, TFengBi& shape) {
+    const TRecordFields tint = fields.Object(QStringLiteral("tint"));
+    shape.Tinted = tint.Boolean(QStringLiteral("on"));
+    shape.TintRed = tint.Integer(QStringLiteral("red"), -255, 255);
+    shape.TintGreen = tint.Integer(QStringLiteral("green"), -255, 255);
+    shape.TintBlue = tint.Integer(QStringLiteral("blue"), -255, 255);
+    // The shape's menu shows the switch as it stands.
+    shape.TintMenu.Items[TFengBi::TintToggleItem].Checked = shape.Tinted;
+}
+
+void WriteRectangle(const TRectangle& shape, QJsonObject& record) {
+    WriteStyles(shape, record);
+    WriteTint(shape, record);
+    WriteCorners(shape, record);
+}
+
+void ReadRectangle(const TRecordFields& fields, TRectangle& shape) {
+    ReadStyles(fields, shape);
+    ReadTint(fields, shape);
+    ReadCorners(fields, shape);
+}
+
+void WriteText(const TText& box, QJsonObject& record) {
+    WriteRectangle(box, record);
+    record.insert("text", box.Text);
+}
+
+void ReadText(const TRecordFields& fields, TText& box) {
+    ReadRectangle(fields, box);
+    box.Text = fields.Text(QStringLiteral("text"), kMaxTextLength);
+    if (box.Text.trimmed().isEmpty())
+        Fail(QStringLiteral("文本框的%1为空").arg(FieldName(QStringLiteral("text"))));
+}
+
+void WritePolygon(const TPolygon& shape, QJsonObject& record) {
+    WriteStyles(shape, record);
+    WriteTint(shape, record);
+    record.insert("points", PointsRecord(shape.Points));
+}
+
+void ReadPolygon(const TRecordFields& fields, TPolygon& shape) {
+    ReadStyles(fields, shape);
+    ReadTint(fields, shape);
+    // Three vertices and the closing copy of the first.
+    shape.Points = PointsFrom(fields, shape, 4, kMaxPoints);
+}
+
+// An edit step names the object it changes by its index in the history, which
+// holds every earlier entry while the file is read; null for an object that
+// is gone (deleted, or in the redo list, which the file does not keep).
+QJsonValue TargetRecord(const TEditStep& step) {
+    const auto& history = step.Document->History;
+    for (std::size_t i = 0; i < history.size(); ++i)
+        if (history[i].get() == step.Target)
+            return static_cast<int>(i);
+    return QJsonValue::Null;
+}
+
+// The earlier annotation object a step changes, of the class Target; none for null.
+template <typename Target> Target* TargetFrom(const TRecordFields& fields, TVectorGraph& document) {
+    const QString name = QStringLiteral("target");
+    if (fields.IsNull(name))
+        return nullptr;
+    const auto& history = document.History;
+    const int index = fields.Integer(name, 0, static_cast<int>(history.size()) - 1);
+    auto* target = dynamic_cast<Target*>(history[index].get());
+    if (!target || TVectorGraph::IsPictureOperation(target) || dynamic_cast<TEditStep*>(target))
+        Fail(QStringLiteral("%1不是能这样修改的图形").arg(FieldName(name)));
+    return target;
+}
+
+QJsonObject PlacementRecord(const TPlacement& placement) {
+    QJsonArray points;
+    for (const QPointF& point : placement.Points)
+        points.append(PointRecord(point.x(), point.y()));
+    return {{"points", points}, {"measure", placement.Measure}};
+}
+
+// A placement for the target: as many points as the target has.
+TPlacement PlacementFrom(const TRecordFields& fields, const QString& name, const TGraphics* target) {
+    const TRecordFields record = fields.Object(name);
+    const QString pointsName = QStringLiteral("points");
+    TPlacement placement;
+    for (const QJsonValue& value : record.Array(pointsName, kMaxPoints))
+        placement.Points.push_back(TRecordFields::PointOf(value, kCoordinateLimit, pointsName));
+    placement.Measure = record.Number(QStringLiteral("measure"), 0, 2 * kCoordinateLimit);
+    if (target && placement.Points.size() != target->GetPlacement().Points.size())
+        Fail(QStringLiteral("%1的点数与图形不符").arg(FieldName(name)));
+    return placement;
+}
+
+void WriteReshape(const TReshape& step, QJsonObject& record) {
+    record.insert("target", TargetRecord(step));
+    record.insert("before", PlacementRecord(step.Before));
+    record.insert("after", PlacementRecord(step.After));
+}
+
+std::unique_ptr<TReshape> ReadReshape(const TRecordFields& fields, TVectorGraph& document) {
+    TGraphics* target = TargetFrom<TGraphics>(fields, document);
+    if (target && target->GetPlacement().Points.empty())
+        Fail(QStringLiteral("%1不能移动").arg(FieldName(QStringLiteral("target"))));
+    return std::make_unique<TReshape>(&document, target,
+                                      PlacementFrom(fields, QStringLiteral("before"), target),
+                                      PlacementFrom(fields, QStringLiteral("after"), target));
+}
+
+void WriteTextChange(const TTextChange& step, QJsonObject& record) {
+    record.insert("target", TargetRecord(step));
+    record.insert("before", step.Before);
+    record.insert("after", step.After);
+}
+
+std::unique_ptr<TTextChange> ReadTextChange(const TRecordFields& fields, TVectorGraph& document) {
+    TText* target = TargetFrom<TText>(fields, document);
+    const QString before = fields.Text(QStringLiteral("before"), kMaxTextLength);
+    const QString after = fields.Text(QStringLiteral("after"), kMaxTextLength);
+    if (after.trimmed().isEmpty())
+        Fail(QStringLiteral("%1为空").arg(FieldName(QStringLiteral("after"))));
+    return std::make_unique<TTextChange>(&document, target, before, after);
+}
+
+// A picture operation is its kind alone: its result is computed again.
+void WriteOperation(const TGraphics&, QJsonObject&) {}
+void ReadOperation(const TRecordFields&, TGraphics&) {}
+
+struct TEntryKind {
+    QString Name;
+    std::type_index Type;
+    std::function<void(const TGraphics&, QJsonObject&)> Write;
+    std::function<std::unique_ptr<TGraphics>(const TRecordFields&, TVectorGraph&)> Read;
+};
+
+// A kind whose entries are of exactly the class Entry.
+template <typename Entry, typename Base>
+TEntryKind Kind(const char* name, void (*write)(const Base&, QJsonObject&),
+                void (*read)(const TRecordFields&, Base&)) {
+    return {QLatin1String(name), typeid(Entry),
+            [write](const TGraphics& entry, QJsonObject& record) {
+                write(static_cast<const Entry&>(entry), record);
+            },
+            [read](const TRecordFields& fields, TVectorGraph& document) -> std::unique_ptr<TGraphics> {
+                auto entry = std::make_unique<Entry>(&document, document.Surface);
+                read(fields, *entry);
+                entry->State = dsFinished;
+                return entry;
+            }};
+}
+
+// A kind whose entries are built from their record, such as edit steps,
+// which are made for the object they change.
+template <typename Entry>
+TEntryKind BuiltKind(const char* name, void (*write)(const Entry&, QJsonObject&),
+                     std::unique_ptr<Entry> (*build)(const TRecordFields&, TVectorGraph&)) {
+    return {QLatin1String(name), typeid(Entry),
+            [write](const TGraphics& entry, QJsonObject& record) {
+                write(static_cast<const Entry&>(entry), record);
+            },
+            [build](const TRecordFields& fields, TVectorGraph& document) -> std::unique_ptr<TGraphics> {
+                return build(fields, document);
+            }};
+}
+
+const std::vector<TEntryKind>& EntryKinds() {
+    static const std::vector<TEntryKind> kinds = {
+        Kind<TLine, TLine>("line", WriteLine, ReadLine),
+        Kind<TArrow, TLine>("arrow", WriteLine, ReadLine),
+        Kind<TTextLine, TLine>("measuringLine", WriteLine, ReadLine),
+        Kind<TCurve, TCurve>("curve", WriteCurve, ReadCurve),
+        Kind<TAngle, TAngle>("angle", WriteAngle, ReadAngle),
+        Kind<TRectangle, TRectangle>("rectangle", WriteRectangle, ReadRectangle),
+        Kind<TRoundRect, TRectangle>("roundRect", WriteRectangle, ReadRectangle),
+        Kind<TEllipse, TRectangle>("ellipse", WriteRectangle, ReadRectangle),
+        Kind<TText, TText>("text", WriteText, ReadText),
+        Kind<TPolygon, TPolygon>("polygon", WritePolygon, ReadPolygon),
+        Kind<TRotate, TGraphics>("rotate90", WriteOperation, ReadOperation),
+        Kind<TRotate270, TGraphics>("rotate270", WriteOperation, ReadOperation),
+        Kind<TImageFlipH, TGraphics>("flipHorizontal", WriteOperation, ReadOperation),
+        Kind<TImageFlipV, TGraphics>("flipVertical", WriteOperation, ReadOperation),
+        Kind<TInvertRect, TGraphics>("invert", WriteOperation, ReadOperation),
+        Kind<TAcute, TGraphics>("sharpen", WriteOperation, ReadOperation),
+        Kind<TNoAcute, TGraphics>("smooth", WriteOperation, ReadOperation),
+        BuiltKind<TReshape>("reshape", WriteReshape, ReadReshape),
+        BuiltKind<TTextChange>("textChange", WriteTextChange, ReadTextChange),
+    };
+    return kinds;
+}
+
+} // namespace
+
+QString FieldName(const QString& name) { return QStringLiteral("“%1”").arg(name); }
+
+QJsonObject EntryRecord(const TGraphics& entry) {
+    for (const TEntryKind& kind : EntryKinds()) {
+        if (kind.Type == std::type_index(typeid(entry))) {
+            QJsonObject record{{"kind", kind.Name}};
+            kind.Write(entry, record);
+            return record;
+        }
+    }
+    throw EError(QStringLiteral("“%1”这一步不能保存到标注文件").arg(entry.GetCaption()));
+}
+
+std::unique_ptr<TGraphics> EntryFromRecord(const QJsonObject& record, TVectorGraph& document) {
+    const TRecordFields fields(record);
+    const QString name = fields.Text(QStringLiteral("kind"), 64);
+    for (const TEntryKind& kind : EntryKinds())
+        if (kind.Name == name)
+            return kind.Read(fields, document);
+    Fail(QStringLiteral("未知的步骤种类“%1”").arg(name));
+}
+
+QJsonValue TRecordFields::Field(const QString& name, QJsonValue::Type type) const {
+    const QJsonValue value = object_.value(name);
+    if (value.isUndefined())
+        Fail(QStringLiteral("缺少%1").arg(FieldName(name)));
+    if (value.type() != type)
+        Fail(QStringLiteral("%1不是%2").arg(FieldName(name), TypeName(type)));
+    return value;
+}
+
+bool TRecordFields::IsNull(const QString& name) const { return object_.value(name).isNull(); }
+
+int TRecordFields::Integer(const QString& name, int low, int high) const {
+    const double value = Number(name, low, high);
+    if (value != std::trunc(value))
+        Fail(QStringLiteral("%1不是整数").arg(FieldName(name)));
+    return static_cast<int>(value);
+}
+
+double TRecordFields::Number(const QString& name, double low, double high) const {
+    const double number = Field(name, QJsonValue::Double).toDouble();
+    if (!(number >= low && number <= high))
+        Fail(QStringLiteral("%1超出范围").arg(FieldName(name)));
+    return number;
+}
+
+bool TRecordFields::Boolean(const QString& name) const { return Field(name, QJsonValue::Bool).toBool(); }
+
+QString TRecordFields::Text(const QString& name, qsizetype maxLength) const {
+    const QString text = Field(name, QJsonValue::String).toString();
+    if (text.size() > maxLength)
+        Fail(QStringLiteral("%1太长").arg(FieldName(name)));
+    return text;
+}
+
+TRecordFields TRecordFields::Object(const QString& name) const {
+    return TRecordFields(Field(name, QJsonValue::Object).toObject());
+}
+
+QJsonArray TRecordFields::Array(const QString& name, qsizetype maxCount) const {
+    const QJsonArray list = Field(name, QJsonValue::Array).toArray();
+    if (list.size() > maxCount)
+        Fail(QStringLiteral("%1的项数超出范围").arg(FieldName(name)));
+    return list;
+}
+
+QPointF TRecordFields::Point(const QString& name, double limit) const {
+    return PointOf(Field(name, QJsonValue::Array), limit, name);
+}
+
+QPointF TRecordFields::PointOf(const QJsonValue& value, double limit, const QString& name) {
+    const QJsonArray pair = value.toArray();
+    if (!value.isArray() || pair.size() != 2 || !pair[0].isDouble() || !pair[1].isDouble())
+        Fail(QStringLiteral("%1中有不是 [x, y] 的点").arg(FieldName(name)));
+    const double x = pair[0].toDouble();
+    const double y = pair[1].toDouble();
+    if (!(x >= 0 && x <= limit && y >= 0 && y <= limit))
+        Fail(QStringLiteral("%1中有超出图片范围的点").arg(FieldName(name)));
+    return QPointF(x, y);
+}

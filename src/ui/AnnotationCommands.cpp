@@ -1,0 +1,114 @@
+// The main window's annotation file commands and the question about unsaved
+// changes before the work is set aside.
+#include "ui/Main.h"
+
+#include "core/ChoiceDialogs.h"
+#include "core/Errors.h"
+#include "ui/AnnotationDialogs.h"
+#include "ui/DrawingSurface.h"
+
+#include <QCloseEvent>
+#include <QListWidget>
+
+namespace {
+
+// The state to compare with the saved one; none for a history holding a step
+// the file cannot keep, which therefore never counts as saved.
+std::optional<QJsonObject> StateOf(const TVectorGraph* document) {
+    if (!document)
+        return QJsonObject();
+    try {
+        return AnnotationState(*document);
+    } catch (const EError&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+bool TFrmMain::HasUnsavedChanges() const {
+    const std::optional<QJsonObject> current = StateOf(Document.get());
+    return !current || current != savedState_;
+}
+
+void TFrmMain::MarkSaved() { savedState_ = StateOf(Document.get()); }
+
+bool TFrmMain::MaySetWorkAside() {
+    if (!HasUnsavedChanges())
+        return true;
+    const std::optional<TSaveChanges> answer = Platform::AskChoice(TSaveChanges::Save);
+    if (!answer)
+        return false;
+    return *answer == TSaveChanges::Discard || SaveAnnotations(AnnotationFileName.isEmpty());
+}
+
+void TFrmMain::closeEvent(QCloseEvent* event) {
+    // Refused until the user has decided, so that a failed save keeps the window.
+    event->ignore();
+    if (MaySetWorkAside())
+        event->accept();
+}
+
+bool TFrmMain::SaveAnnotations(bool chooseName) {
+    QString fileName = AnnotationFileName;
+    if (chooseName) {
+        fileName = PromptSaveAnnotations(this, fileName.isEmpty() ? ProposedAnnotationName(FileName) : fileName);
+        if (fileName.isEmpty())
+            return false;
+    }
+    WriteAnnotationFile(fileName, OpenedPicture, *Document);
+    AnnotationFileName = fileName;
+    MarkSaved();
+    ShowTitle();
+    return true;
+}
+
+void TFrmMain::ActSaveAnnotationsExecute() {
+    if (Document)
+        SaveAnnotations(true);
+}
+
+void TFrmMain::ActOpenAnnotationsExecute() {
+    if (!Document)
+        return;
+    const QString fileName = PromptOpenAnnotations(
+        this, AnnotationFileName.isEmpty() ? ProposedAnnotationName(FileName) : AnnotationFileName);
+    if (!fileName.isEmpty())
+        OpenAnnotationFile(fileName);
+}
+
+void TFrmMain::OpenAnnotationFile(const QString& fileName) {
+    // Asked before the file is read, so that saving the current work to the
+    // same file opens what was just saved.
+    if (!Document || !MaySetWorkAside())
+        return;
+    const TAnnotations annotations = ReadAnnotationFile(fileName);
+    const TPictureIdentity& recorded = annotations.Picture;
+    if (recorded.Width != OpenedPicture.Width || recorded.Height != OpenedPicture.Height)
+        throw EReadError(AnnotationReadError(
+            fileName, QStringLiteral("它属于 %1 × %2 像素的图片 %3，当前图片是 %4 × %5 像素")
+                          .arg(recorded.Width)
+                          .arg(recorded.Height)
+                          .arg(recorded.FileName)
+                          .arg(OpenedPicture.Width)
+                          .arg(OpenedPicture.Height)));
+    // The history is rebuilt on a document of its own, so that a damaged
+    // file leaves the current work as it is.
+    auto restored = std::make_unique<TVectorGraph>(PaintBox, QString());
+    restored->BasePicture = Document->BasePicture;
+    try {
+        RestoreAnnotations(annotations.State, *restored);
+    } catch (const EReadError& error) {
+        throw EReadError(AnnotationReadError(fileName, error.Message()));
+    }
+    if (recorded.Sha256 != OpenedPicture.Sha256 &&
+        !Platform::AskChoice(TForeignAnnotations{recorded.FileName, OpenedPicture.FileName}))
+        return;
+    restored->SetZoom(Document->Zoom);
+    InstallDocument(std::move(restored));
+    AnnotationFileName = fileName;
+    RefreshEntryList();
+    RefreshMeasurements();
+    MarkSaved();
+    PaintBoxPaint();
+}
