@@ -34,7 +34,7 @@ const QSize kView(1700, 1000);
 // An outlined box with a diagonal: what a simple annotation draws.
 class OutlineBox : public TGraphics {
 public:
-    OutlineBox(TVectorGraph* document, QRect box) : TGraphics(document, nullptr), box_(box) {}
+    OutlineBox(TVectorGraph* document, QRectF box) : TGraphics(document, nullptr), box_(box) {}
     QString GetCaption() const override { return QStringLiteral("框"); }
     bool HitTest(const QPoint&) override { return false; }
     void Paint(Picture& picture) override {
@@ -47,34 +47,47 @@ public:
     void PaintPreview(Canvas&, const QPoint&) override {}
 
 private:
-    QRect box_;
+    QRectF box_;
 };
 
-// A picture of the size with 100 boxes spread over it, as a user annotates.
-std::unique_ptr<TVectorGraph> Photograph(QSize size, int entries = 100) {
+// The view: the middle of the zoomed picture (all of a picture smaller than
+// the view), as the window shows it.
+QRect ViewRect(const TVectorGraph& document) {
+    const QSize zoomed = document.ZoomedSize();
+    return QRect(QPoint((zoomed.width() - kView.width()) / 2, (zoomed.height() - kView.height()) / 2), kView) &
+           document.ZoomedRect();
+}
+
+// A picture of the size at the zoom with 100 boxes, laid out alike on the
+// screen whatever the picture and the zoom: as a user annotates the photo at
+// zoom 1, where the view shows its middle. The boxes' corners are placed in
+// picture coordinates that land on the same display pixels at every zoom, so
+// each composition draws the same figures in the view.
+std::unique_ptr<TVectorGraph> Photograph(QSize size, double zoom, int entries = 100) {
     auto document = std::make_unique<TVectorGraph>(nullptr, QString());
     document->BasePicture.SetSize(size.width(), size.height());
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width() * 3; ++x)
             document->BasePicture.ScanLine(y)[x] = static_cast<uchar>(x ^ y);
-    const double sx = size.width() / 6000.0, sy = size.height() / 4000.0;
+    document->SetZoom(zoom);
+    const QPoint view = ViewRect(*document).topLeft();
+    const QPoint photoView((kPhoto.width() - kView.width()) / 2, (kPhoto.height() - kView.height()) / 2);
+    const auto picturePoint = [&](int x, int y) {
+        return QPointF((view.x() + x - photoView.x() + 0.5) / zoom, (view.y() + y - photoView.y() + 0.5) / zoom);
+    };
     for (int i = 0; i < entries; ++i)
         document->AddEntry(std::make_unique<OutlineBox>(
-            document.get(), QRect(int(37 * i * sx), int(23 * i * sy), int((1500 + 10 * i) * sx),
-                                  int((1000 + 7 * i) * sy))));
+            document.get(), QRectF(picturePoint(37 * i, 23 * i),
+                                   picturePoint(37 * i + 1500 + 10 * i, 23 * i + 1000 + 7 * i))));
     return document;
 }
 
-// A 32-bit buffer of the view showing the middle of the zoomed picture (all
-// of a picture smaller than the view), as the window's surface holds it.
+// A 32-bit buffer of the view, as the window's surface holds it.
 Picture ViewBuffer(const TVectorGraph& document) {
-    const QSize zoomed = document.ZoomedSize();
-    const QRect view =
-        QRect(QPoint((zoomed.width() - kView.width()) / 2, (zoomed.height() - kView.height()) / 2), kView) &
-        document.ZoomedRect();
+    const QRect view = ViewRect(document);
     Picture buffer;
     buffer.SetImage(NewImage(view.width(), view.height(), QImage::Format_RGB32), pf32bit);
-    buffer.ShowDisplayPart(view.topLeft(), zoomed, view);
+    buffer.ShowDisplayPart(view.topLeft(), document.ZoomedSize(), view);
     return buffer;
 }
 
@@ -102,8 +115,7 @@ double ComposeViewSeconds(TVectorGraph& document, Picture& buffer) {
 }
 
 void BM_ComposeView100Entries(benchmark::State& state) {
-    auto document = Photograph(kPhoto);
-    document->SetZoom(static_cast<double>(state.range(0)));
+    auto document = Photograph(kPhoto, static_cast<double>(state.range(0)));
     Picture buffer = ViewBuffer(*document);
     const QImage source = buffer.Image().copy();
     QImage copy = source.copy();
@@ -120,10 +132,8 @@ void BM_ComposeView100Entries(benchmark::State& state) {
 // the photograph at the same zoom: the cost follows the view, not the picture.
 void BM_ComposeViewSmallAgainstPhoto(benchmark::State& state) {
     const double zoom = static_cast<double>(state.range(0));
-    auto small = Photograph(kSmall);
-    small->SetZoom(zoom);
-    auto photo = Photograph(kPhoto);
-    photo->SetZoom(zoom);
+    auto small = Photograph(kSmall, zoom);
+    auto photo = Photograph(kPhoto, zoom);
     Picture smallBuffer = ViewBuffer(*small);
     Picture photoBuffer = ViewBuffer(*photo);
     double total = 0, floorTotal = 0;
@@ -137,7 +147,7 @@ void BM_ComposeViewSmallAgainstPhoto(benchmark::State& state) {
 // One step of a measuring line's rubber band on the view buffer: erase the
 // last band, draw the next, and take the rectangle to show again.
 double RubberBandSeconds(QSize size, int steps) {
-    auto document = Photograph(size, 0);
+    auto document = Photograph(size, 1.0, 0);
     Picture buffer = ViewBuffer(*document);
     document->ComposeRect(buffer.Clip(), buffer);
     TTextLine line(document.get(), nullptr);
@@ -165,8 +175,7 @@ void BM_RubberBandPhotoAgainstSmall(benchmark::State& state) {
 // The zoom-in command (one step up and the view composed at the new zoom)
 // against one view composition.
 void BM_ZoomInAgainstViewComposition(benchmark::State& state) {
-    auto document = Photograph(kPhoto);
-    document->SetZoom(2.0);
+    auto document = Photograph(kPhoto, 2.0);
     Picture buffer = ViewBuffer(*document);
     double total = 0, floorTotal = 0;
     for (auto _ : state) {
@@ -184,8 +193,7 @@ void BM_ZoomInAgainstViewComposition(benchmark::State& state) {
 // A magnifier step (the last square's place composed again, the new square
 // rendered and drawn on the view) against one view composition.
 void BM_MagnifierStepAgainstViewComposition(benchmark::State& state) {
-    auto document = Photograph(kPhoto);
-    document->SetZoom(2.0);
+    auto document = Photograph(kPhoto, 2.0);
     Picture buffer = ViewBuffer(*document);
     document->ComposeRect(buffer.Clip(), buffer);
     const QPoint centre = buffer.Clip().center();
@@ -210,7 +218,7 @@ void BM_MagnifierStepAgainstViewComposition(benchmark::State& state) {
 // The whole composite at zoom 1, as saving makes it, against a copy of the
 // 24-bit picture into memory already in use.
 void BM_ComposeWholeForFile(benchmark::State& state) {
-    auto document = Photograph(kPhoto);
+    auto document = Photograph(kPhoto, 1.0);
     const QImage& source = document->BasePicture.Image();
     QImage copy = source.copy();
     double total = 0, floorTotal = 0;

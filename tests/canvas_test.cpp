@@ -5,6 +5,7 @@
 #include "core/Region.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -290,5 +291,57 @@ TEST(Canvas, ClosedFiguresFillTheirBoxAsTheirRegionsDo) {
                                     break;
                                 }
                     }
+    EXPECT_EQ(failures, 0);
+}
+
+// Plain colours copied onto a 32-bit picture are set straight, without Qt:
+// every figure, over boxes of many sizes in all four corner orders, with each
+// pen mode, pen style and brush, on a picture that shows a clipped part of a
+// larger display, must give the pixels Qt gives on a 24-bit picture.
+TEST(Canvas, FiguresOnA32BitPictureMatchThe24BitOnesInSightAndClipped) {
+    const QPoint origin(30, 20);
+    const QRect clip(38, 27, 50, 40);
+    auto part = [&](TPixelFormat format) {
+        Picture p = Grey(70, 60);
+        p.SetPixelFormat(format);
+        p.ShowDisplayPart(origin, QSize(400, 300), clip);
+        return p;
+    };
+    using Figure = std::function<void(Canvas&, QPoint, QPoint)>;
+    const std::vector<std::pair<const char*, Figure>> figures = {
+        {"rectangle", [](Canvas& c, QPoint a, QPoint b) { c.Rectangle(a.x(), a.y(), b.x(), b.y()); }},
+        {"round rect", [](Canvas& c, QPoint a, QPoint b) { c.RoundRect(a.x(), a.y(), b.x(), b.y(), 9, 7); }},
+        {"ellipse", [](Canvas& c, QPoint a, QPoint b) { c.Ellipse(a.x(), a.y(), b.x(), b.y()); }},
+        {"line", [](Canvas& c, QPoint a, QPoint b) {
+             c.MoveTo(a.x(), a.y());
+             c.LineTo(b.x(), b.y());
+         }},
+        {"fill", [](Canvas& c, QPoint a, QPoint b) { c.FillRect(QRect(a, b)); }},
+    };
+    int failures = 0;
+    for (const auto& [name, figure] : figures)
+        for (int size : {1, 2, 3, 5, 13, 48, 90})
+            for (const QPoint& corner : {QPoint(1, 1), QPoint(-1, 1), QPoint(1, -1), QPoint(-1, -1)})
+                for (TPenMode mode : {pmCopy, pmBlack, pmWhite, pmNotXor})
+                    for (TPenStyle style : {psSolid, psDot, psClear})
+                        for (TBrushStyle brush : {bsClear, bsSolid, bsCross}) {
+                            const QPoint a(60 - corner.x() * size / 2, 45 - corner.y() * (size * 2 / 3 + 1) / 2);
+                            const QPoint b = a + QPoint(corner.x() * size, corner.y() * (size * 2 / 3 + 1));
+                            Picture reference = part(pf24bit), direct = part(pf32bit);
+                            for (Picture* p : {&reference, &direct}) {
+                                Canvas& c = p->GetCanvas();
+                                c.Pen.Color = 0x3366CC;
+                                c.Pen.Mode = mode;
+                                c.Pen.Style = style;
+                                c.Brush.SetColor(0x22AA44);
+                                c.Brush.SetStyle(brush);
+                                figure(c, a, b);
+                            }
+                            direct.SetPixelFormat(pf24bit);
+                            if (reference.Image() != direct.Image() && ++failures <= 5)
+                                ADD_FAILURE() << name << " size " << size << " corner " << corner.x() << ","
+                                              << corner.y() << " mode " << mode << " style " << style
+                                              << " brush " << brush;
+                        }
     EXPECT_EQ(failures, 0);
 }

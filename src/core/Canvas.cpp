@@ -203,14 +203,46 @@ QPainter* Canvas::Begin(QPainter& own, bool withPen, bool withBrush) {
         painter->setPen(Qt::NoPen);
     }
     if (withBrush && Brush.Style() != bsClear) {
-        const QColor colour = Pen.Mode == pmBlack   ? QColor(Qt::black)
-                              : Pen.Mode == pmWhite ? QColor(Qt::white)
-                                                    : ToQColor(Brush.Color());
-        painter->setBrush(QBrush(colour, QtBrushStyle(Brush.Style())));
+        painter->setBrush(QBrush(BrushColour(), QtBrushStyle(Brush.Style())));
     } else {
         painter->setBrush(Qt::NoBrush);
     }
     return painter;
+}
+
+QColor Canvas::BrushColour() const {
+    return Pen.Mode == pmBlack ? QColor(Qt::black) : Pen.Mode == pmWhite ? QColor(Qt::white) : ToQColor(Brush.Color());
+}
+
+std::optional<quint32> Canvas::DirectValue(const QColor& colour) const {
+    if (target_->Image().format() != QImage::Format_RGB32 || colour.alpha() != 255 ||
+        CompositionOf(Pen.Mode) != QPainter::CompositionMode_Source)
+        return std::nullopt;
+    return colour.rgba();
+}
+
+void Canvas::FillPixels(const QRect& rect, quint32 value) {
+    const QRect area = rect.normalized() & DisplayRect() & target_->Clip();
+    if (area.isEmpty())
+        return;
+    QImage& image = target_->MutableImage();
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const QPoint at = area.topLeft() - target_->Origin();
+    for (int y = 0; y < area.height(); ++y)
+        std::fill_n(reinterpret_cast<quint32*>(bits + (at.y() + y) * stride) + at.x(), area.width(), value);
+}
+
+void Canvas::SetPixels(const QPolygon& pixels, quint32 value) {
+    const QRect sight = DisplayRect() & target_->Clip();
+    QImage& image = target_->MutableImage();
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const QPoint origin = target_->Origin();
+    const int left = sight.left(), top = sight.top(), right = sight.right(), bottom = sight.bottom();
+    for (const QPoint& p : pixels)
+        if (p.x() >= left && p.x() <= right && p.y() >= top && p.y() <= bottom)
+            reinterpret_cast<quint32*>(bits + (p.y() - origin.y()) * stride)[p.x() - origin.x()] = value;
 }
 
 void Canvas::LineTo(int x, int y) {
@@ -218,16 +250,20 @@ void Canvas::LineTo(int x, int y) {
     PenPos = QPoint(x, y);
 }
 
-void Canvas::DrawThinPolyline(QPainter& painter, const QPolygon& points) {
+QPolygon Canvas::ThinPolylinePixels(const QPolygon& points) const {
     QPolygon pixels;
     for (qsizetype i = 1; i < points.size(); ++i)
         AddLinePixels(points[i - 1], points[i], DisplayRect() & target_->Clip(), pixels);
-    QPen pen = painter.pen();
-    const QPolygon drawn = Dashed(pixels, pen.style());
-    pen.setStyle(Qt::SolidLine);
-    pen.setCapStyle(Qt::SquareCap);
-    painter.setPen(pen);
-    painter.drawPoints(drawn);
+    return Dashed(pixels, QtPenStyle(Pen.Style));
+}
+
+void Canvas::DrawPixels(QPainter& painter, const QPolygon& pixels) {
+    QPen dot = painter.pen();
+    dot.setWidth(1);
+    dot.setStyle(Qt::SolidLine);
+    dot.setCapStyle(Qt::SquareCap);
+    painter.setPen(dot);
+    painter.drawPoints(pixels);
 }
 
 void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
@@ -240,27 +276,48 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
 
 void Canvas::DrawFigure(const QRect& box, int cornerWidth, int cornerHeight,
                         const std::function<void(QPainter&)>& drawWide) {
-    QPainter own;
-    QPainter* drawing = box.isEmpty() ? nullptr : Begin(own, true, true);
-    if (!drawing)
+    if (box.isEmpty() || Pen.Mode == pmNop || target_->Empty())
         return;
-    QPainter& painter = *drawing;
     Touch(box.adjusted(-Pen.Width, -Pen.Width, Pen.Width, Pen.Width));
-    const bool outlined = painter.pen().style() != Qt::NoPen;
+    const bool outlined = Pen.Style != psClear;
+    const bool filled = Brush.Style() != bsClear;
     if (outlined && (Pen.Width > 1 || (Pen.Style != psSolid && Pen.Style != psInsideFrame))) {
-        drawWide(painter);
+        QPainter own;
+        drawWide(*Begin(own, true, true));
         return;
     }
-    if (!outlined && painter.brush().style() == Qt::NoBrush)
+    if (!outlined && !filled)
         return;
+    // Only the rows in sight are laid out and drawn, and the rows just beyond
+    // them for their neighbours: a zoomed figure may be many views tall.
+    const QRect sight = DisplayRect() & target_->Clip();
+    if (!sight.intersects(box))
+        return;
+    const int first = std::max(sight.top() - box.top(), 0);
+    const int last = std::min(sight.bottom(), box.bottom()) - box.top();
+    const int below = std::max(first - 1, 0);
+    const std::vector<TRowRun> rows =
+        RoundRectRows(box.width(), box.height(), cornerWidth, cornerHeight, below, last + 1);
+    const auto rowAt = [&](int i) { return rows[static_cast<size_t>(i - below)]; };
+    // Plain colours go straight into a 32-bit picture; anything else through Qt.
+    const std::optional<quint32> outlineValue = DirectValue(PenColour(Pen));
+    const std::optional<quint32> fillValue =
+        Brush.Style() == bsSolid ? DirectValue(BrushColour()) : std::nullopt;
+    const bool direct = (!outlined || outlineValue) && (!filled || fillValue);
+    QPainter own;
+    QPainter* painter = direct ? nullptr : Begin(own, true, true);
+    const auto fillSpan = [&](const QRect& span, bool outline) {
+        if (direct)
+            FillPixels(span, outline ? *outlineValue : *fillValue);
+        else if (outline)
+            painter->fillRect(span, painter->pen().color());
+        else
+            painter->fillRect(span, painter->brush());
+    };
     // A one-pixel outline is laid out row by row, so that it stays inside the
     // box and touches all four sides at every size (Qt's rasterisers let flat
     // ellipses spill past the box and small ones fall short of it), and every
     // pixel is drawn once, outline or fill, as exclusive-or drawing needs.
-    const std::vector<TRowRun> rows =
-        RoundRectRows(box.width(), box.height(), cornerWidth, cornerHeight);
-    const QColor outline = painter.pen().color();
-    const QBrush fill = painter.brush();
     // Rows drawn alike are drawn together as one band.
     struct Band {
         TRowRun run, inner;
@@ -271,38 +328,38 @@ void Canvas::DrawFigure(const QRect& box, int cornerWidth, int cornerHeight,
             return QRect(QPoint(box.left() + left, top), QPoint(box.left() + right, bottom));
         };
         if (!outlined) {
-            painter.fillRect(span(band.run.Left, band.run.Right), fill);
+            fillSpan(span(band.run.Left, band.run.Right), false);
             return;
         }
         if (band.inner.Left > band.inner.Right) {
-            painter.fillRect(span(band.run.Left, band.run.Right), outline);
+            fillSpan(span(band.run.Left, band.run.Right), true);
             return;
         }
-        painter.fillRect(span(band.run.Left, band.inner.Left - 1), outline);
-        painter.fillRect(span(band.inner.Right + 1, band.run.Right), outline);
-        if (fill.style() != Qt::NoBrush)
-            painter.fillRect(span(band.inner.Left, band.inner.Right), fill);
+        fillSpan(span(band.run.Left, band.inner.Left - 1), true);
+        fillSpan(span(band.inner.Right + 1, band.run.Right), true);
+        if (filled)
+            fillSpan(span(band.inner.Left, band.inner.Right), false);
     };
-    const int last = static_cast<int>(rows.size()) - 1;
+    const int bottom = box.height() - 1;
     Band band{};
-    int bandTop = 0;
-    for (int i = 0; i <= last; ++i) {
+    int bandTop = first;
+    for (int i = first; i <= last; ++i) {
         // Inside are the pixels whose four neighbours all belong to the figure.
-        TRowRun inner{rows[i].Left + 1, rows[i].Right - 1};
-        if (i == 0 || i == last) {
+        TRowRun inner{rowAt(i).Left + 1, rowAt(i).Right - 1};
+        if (i == 0 || i == bottom) {
             inner = {1, 0};
         } else {
-            inner.Left = std::max({inner.Left, rows[i - 1].Left, rows[i + 1].Left});
-            inner.Right = std::min({inner.Right, rows[i - 1].Right, rows[i + 1].Right});
+            inner.Left = std::max({inner.Left, rowAt(i - 1).Left, rowAt(i + 1).Left});
+            inner.Right = std::min({inner.Right, rowAt(i - 1).Right, rowAt(i + 1).Right});
         }
-        const Band row{rows[i], inner};
-        if (i > 0 && !(row == band)) {
+        const Band row{rowAt(i), inner};
+        if (i > first && !(row == band)) {
             drawBand(band, box.top() + bandTop, box.top() + i - 1);
             bandTop = i;
         }
         band = row;
     }
-    drawBand(band, box.top() + bandTop, box.bottom());
+    drawBand(band, box.top() + bandTop, box.top() + last);
 }
 
 void Canvas::FillRect(const QRect& rect) {
@@ -362,25 +419,24 @@ void Canvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
                 pixels.append(scratchRect.topLeft() + QPoint(x, y));
     }
     Touch(scratchRect);
-    QPen dot = painter->pen();
-    dot.setWidth(1);
-    dot.setStyle(Qt::SolidLine);
-    dot.setCapStyle(Qt::SquareCap);
-    painter->setPen(dot);
-    painter->drawPoints(pixels);
+    DrawPixels(*painter, pixels);
 }
 
 void Canvas::Polyline(const QPolygon& points) {
-    QPainter own;
-    QPainter* painter = points.size() < 2 ? nullptr : Begin(own, true, false);
-    if (!painter || painter->pen().style() == Qt::NoPen)
+    if (points.size() < 2 || Pen.Mode == pmNop || Pen.Style == psClear || target_->Empty())
         return;
     Touch(points.boundingRect().adjusted(-Pen.Width - 1, -Pen.Width - 1, Pen.Width + 1, Pen.Width + 1));
+    QPainter own;
+    if (Pen.Width > 1) {
+        Begin(own, true, false)->drawPolyline(points);
+        return;
+    }
     // Each segment leaves out its end pixel, which the next one starts with.
-    if (Pen.Width <= 1)
-        DrawThinPolyline(*painter, points);
+    const QPolygon pixels = ThinPolylinePixels(points);
+    if (const std::optional<quint32> value = DirectValue(PenColour(Pen)))
+        SetPixels(pixels, *value);
     else
-        painter->drawPolyline(points);
+        DrawPixels(*Begin(own, true, false), pixels);
 }
 
 void Canvas::Polygon(const QPolygon& points) {

@@ -8,8 +8,10 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Picture;
+class QColor;
 class QPainter;
 class QImage;
 
@@ -68,14 +70,26 @@ private:
     // The same painter with its styles left as they are; null for no pixels.
     QPainter* Open(QPainter& own);
     void Touch(const QRect& rect);
-    // A one-pixel polyline, pixel by pixel, with the painter's pen and mode.
-    void DrawThinPolyline(QPainter& painter, const QPolygon& points);
+    // The pixels of a one-pixel polyline in sight, with the pen's dashes.
+    QPolygon ThinPolylinePixels(const QPolygon& points) const;
+    // Draws single pixels with the painter's pen colour and mode.
+    void DrawPixels(QPainter& painter, const QPolygon& pixels);
     // Draws the rounded rectangle of the box (an ellipse with the whole box as
     // corner, a rectangle with none) with the pen and the brush. A pen wider
     // than one pixel, or a broken one, is left to Qt through drawWide.
     void DrawFigure(const QRect& box, int cornerWidth, int cornerHeight,
                     const std::function<void(QPainter&)>& drawWide);
     QImage& Surface();
+    // The brush's colour as the pen mode paints it.
+    QColor BrushColour() const;
+    // The pixel value that Qt's raster engine writes for the colour when the
+    // target is 32-bit, the colour opaque and the pen mode a plain copy; then
+    // the pixels may be set straight, without a painter's set-up per figure.
+    std::optional<quint32> DirectValue(const QColor& colour) const;
+    // Set the pixels in sight, of a display rectangle or a list of display
+    // points, to a value from DirectValue.
+    void FillPixels(const QRect& rect, quint32 value);
+    void SetPixels(const QPolygon& pixels, quint32 value);
     // The target's pixels in display coordinates.
     QRect DisplayRect() const;
 

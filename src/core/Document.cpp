@@ -4,6 +4,7 @@
 #include "core/EditStep.h"
 #include "core/Errors.h"
 #include "core/Jpeg.h"
+#include "core/PixelRows.h"
 #include "core/QtImageWriter.h"
 #include "core/SafeFileWriter.h"
 #include "core/Screen.h"
@@ -224,6 +225,10 @@ void TVectorGraph::StretchInto(const QRect& rect, Picture& target, const TTintTa
     for (int i = 0; i < width; ++i)
         offsets[i] = 3 * (column(area.left() + i) - sourceOrigin.x());
     const bool identity = table == TintLookup(0, 0, 0);
+    // Enlarged, the columns in sight are converted once per row and then
+    // repeated: fewer than the display pixels, and converted in bulk.
+    const bool enlarged = zoomed.width() > latest.Width();
+    std::vector<quint32> columns(enlarged ? static_cast<size_t>(offsets[width - 1] - offsets[0]) / 3 + 1 : 0);
     int previousRow = -1;
     const quint32* previous = nullptr;
     for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -236,9 +241,11 @@ void TVectorGraph::StretchInto(const QRect& rect, Picture& target, const TTintTa
         const uchar* in = source.constScanLine(sourceRow - sourceOrigin.y());
         if (identity && zoomed.width() == latest.Width()) {
             // Zoom 1 across: the pixels lie side by side.
-            const uchar* p = in + offsets[0];
-            for (int i = 0; i < width; ++i, p += 3)
-                out[i] = 0xFF000000u | quint32(p[2]) << 16 | quint32(p[1]) << 8 | p[0];
+            Bgr24ToRgb32(in + offsets[0], out, width);
+        } else if (identity && enlarged) {
+            Bgr24ToRgb32(in + offsets[0], columns.data(), static_cast<int>(columns.size()));
+            for (int i = 0; i < width; ++i)
+                out[i] = columns[static_cast<size_t>(offsets[i] - offsets[0]) / 3];
         } else if (identity) {
             for (int i = 0; i < width; ++i) {
                 const uchar* p = in + offsets[i];

@@ -28,8 +28,15 @@ QRect BoxOf(int x1, int y1, int x2, int y2) {
 }
 
 std::vector<TRowRun> RoundRectRows(int width, int height, int cornerWidth, int cornerHeight) {
+    return RoundRectRows(width, height, cornerWidth, cornerHeight, 0, height - 1);
+}
+
+std::vector<TRowRun> RoundRectRows(int width, int height, int cornerWidth, int cornerHeight, int firstRow,
+                                   int lastRow) {
     std::vector<TRowRun> rows;
-    if (width <= 0 || height <= 0)
+    firstRow = std::max(firstRow, 0);
+    lastRow = std::min(lastRow, height - 1);
+    if (width <= 0 || height <= 0 || firstRow > lastRow)
         return rows;
     const int cw = std::min(std::abs(cornerWidth), width);
     const int ch = std::min(std::abs(cornerHeight), height);
@@ -38,8 +45,8 @@ std::vector<TRowRun> RoundRectRows(int width, int height, int cornerWidth, int c
     // bottom rows; the rows between them are straight.
     const int topRows = ch / 2;
     const int bottomRows = ch - topRows;
-    rows.reserve(static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y) {
+    rows.reserve(static_cast<size_t>(lastRow - firstRow + 1));
+    for (int y = firstRow; y <= lastRow; ++y) {
         int inset = 0;
         if (rounded && y < topRows)
             inset = EllipseRowStart(cw, ch, y);

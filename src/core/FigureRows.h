@@ -23,3 +23,7 @@ struct TRowRun {
 // every row and every column of the box holds at least one pixel, so the
 // figure touches all four sides however flat or thin it is.
 std::vector<TRowRun> RoundRectRows(int width, int height, int cornerWidth, int cornerHeight);
+// The same figure's rows from firstRow to lastRow only (kept inside the box):
+// the rows that a view of a large figure shows.
+std::vector<TRowRun> RoundRectRows(int width, int height, int cornerWidth, int cornerHeight, int firstRow,
+                                   int lastRow);
