@@ -112,15 +112,10 @@ int IniTextToInteger(const QString& text, int fallback) {
 
 QString TIniFile::ReadString(const QString& section, const QString& key,
                              const QString& fallback) const {
-    QString current;
-    for (const QString& line : ReadText(fileName_).lines) {
-        QString name, k, v;
-        if (IsSectionLine(line, &name)) {
-            current = name;
-        } else if (current.compare(section, Qt::CaseInsensitive) == 0 && SplitKeyLine(line, k, v) &&
-                   k.compare(key, Qt::CaseInsensitive) == 0) {
-            return v.left(kMaxTextLength);
-        }
+    // The first of a repeated key counts, as the section's values keep it.
+    for (const auto& [k, v] : ReadSectionValues(section)) {
+        if (k.compare(key, Qt::CaseInsensitive) == 0)
+            return v;
     }
     return fallback;
 }
