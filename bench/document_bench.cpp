@@ -136,6 +136,9 @@ void BM_ComposeViewSmallAgainstPhoto(benchmark::State& state) {
     auto photo = Photograph(kPhoto, zoom);
     Picture smallBuffer = ViewBuffer(*small);
     Picture photoBuffer = ViewBuffer(*photo);
+    // The window's buffer is in use before a repaint: its pages are mapped.
+    ComposeViewSeconds(*small, smallBuffer);
+    ComposeViewSeconds(*photo, photoBuffer);
     double total = 0, floorTotal = 0;
     for (auto _ : state) {
         total += ComposeViewSeconds(*small, smallBuffer);

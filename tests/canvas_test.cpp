@@ -1,11 +1,14 @@
 #include "TestSupport.h"
 
 #include "core/Canvas.h"
+#include "core/FigureRows.h"
 #include "core/Picture.h"
 #include "core/Region.h"
 
+#include <QPainter>
 #include <gtest/gtest.h>
 #include <functional>
+#include <random>
 #include <vector>
 
 namespace {
@@ -343,5 +346,103 @@ TEST(Canvas, FiguresOnA32BitPictureMatchThe24BitOnesInSightAndClipped) {
                                               << corner.y() << " mode " << mode << " style " << style
                                               << " brush " << brush;
                         }
+    EXPECT_EQ(failures, 0);
+}
+
+// A thin line drawn on a view that shows part of the display sets the same
+// pixels there as the line drawn on the whole picture: lines in every
+// direction and of many lengths, from inside and far outside, through views
+// entered from each side and as thin as one row or column, solid and with
+// each dash pattern, whose dashes count from the line's start.
+TEST(Canvas, ThinLineInAViewMatchesTheWholeDrawing) {
+    const QSize display(200, 160);
+    std::mt19937 random(7);
+    const auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    std::vector<QPoint> directions;
+    for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx)
+            if (dx != 0 || dy != 0)
+                directions.emplace_back(dx, dy);
+    directions.insert(directions.end(), {QPoint(7, 1), QPoint(-1, 7), QPoint(-7, -2), QPoint(2, -7)});
+    int failures = 0;
+    for (TPixelFormat format : {pf24bit, pf32bit})
+        for (TPenStyle style : {psSolid, psDash, psDot, psDashDot, psDashDotDot})
+            for (const QPoint& direction : directions)
+                for (int length : {1, 2, 5, 31, 90, 400}) {
+                    const QPoint from(between(-60, display.width() + 60), between(-60, display.height() + 60));
+                    const QPoint to = from + direction * length;
+                    const auto draw = [&](Picture& p) {
+                        Canvas& c = p.GetCanvas();
+                        c.Pen.Color = 0x3366CC;
+                        c.Pen.Style = style;
+                        c.MoveTo(from.x(), from.y());
+                        c.LineTo(to.x(), to.y());
+                    };
+                    Picture whole(display.width(), display.height(), format);
+                    draw(whole);
+                    for (int view = 0; view < 6; ++view) {
+                        const QRect rect(QPoint(between(0, display.width() - 1), between(0, display.height() - 1)),
+                                         QSize(view == 0 ? 1 : between(1, 90), view == 1 ? 1 : between(1, 70)));
+                        const QRect shown = rect & QRect(QPoint(0, 0), display);
+                        // Half the views keep pixels beyond their clip, as the window's buffer does.
+                        const int margin = view % 2 ? 0 : between(1, 9);
+                        const QRect kept =
+                            shown.adjusted(-margin, -margin, margin, margin) & QRect(QPoint(0, 0), display);
+                        Picture part(kept.width(), kept.height(), format);
+                        part.ShowDisplayPart(kept.topLeft(), display, shown);
+                        draw(part);
+                        Picture blank(kept.width(), kept.height(), format);
+                        QImage expected = blank.Image();
+                        QPainter(&expected).drawImage(shown.topLeft() - kept.topLeft(), whole.Image().copy(shown));
+                        if (part.Image() != expected && ++failures <= 5)
+                            ADD_FAILURE() << "line (" << from.x() << ", " << from.y() << ") to (" << to.x() << ", "
+                                          << to.y() << ") style " << style << " format " << format << " view ("
+                                          << shown.x() << ", " << shown.y() << ") " << shown.width() << " x "
+                                          << shown.height();
+                    }
+                }
+    EXPECT_EQ(failures, 0);
+}
+
+// A one-pixel outline is the figure's pixels with a neighbour outside it,
+// the rest is fill, whichever rows a view shows: round rectangles with small,
+// large, flat, tall and whole-box corners, seen through bands of rows that
+// cut their corners and their straight sides.
+TEST(Canvas, OutlinedFigureInAViewIsItsRowsEdgeAndInside) {
+    const QSize display(160, 140);
+    const QPoint at(10, 12);
+    int failures = 0;
+    for (const QSize& box : {QSize(1, 1), QSize(2, 9), QSize(9, 2), QSize(30, 100), QSize(100, 30), QSize(120, 110)})
+        for (const QSize& corner : {QSize(0, 0), QSize(3, 3), QSize(9, 7), QSize(40, 60), QSize(7, 90), QSize(-20, 20),
+                                    box}) {
+            const std::vector<TRowRun> rows = RoundRectRows(box.width(), box.height(), corner.width(), corner.height());
+            const auto inFigure = [&](int x, int y) {
+                return y >= 0 && y < box.height() && x >= rows[y].Left && x <= rows[y].Right;
+            };
+            for (int top : {0, 1, 5, 13, 29, 55, 100})
+                for (int height : {1, 2, 7, 40, 140}) {
+                    const QRect shown = QRect(0, top, display.width(), height) & QRect(QPoint(0, 0), display);
+                    Picture view(shown.width(), shown.height(), pf32bit);
+                    view.ShowDisplayPart(shown.topLeft(), display, shown);
+                    Canvas& c = view.GetCanvas();
+                    c.Brush.SetColor(0x0000FF);
+                    c.RoundRect(at.x(), at.y(), at.x() + box.width(), at.y() + box.height(), corner.width(),
+                                corner.height());
+                    for (int y = shown.top(); y <= shown.bottom(); ++y)
+                        for (int x = shown.left(); x <= shown.right(); ++x) {
+                            const int fx = x - at.x(), fy = y - at.y();
+                            QRgb expected = qRgb(255, 255, 255);
+                            if (inFigure(fx, fy))
+                                expected = inFigure(fx - 1, fy) && inFigure(fx + 1, fy) && inFigure(fx, fy - 1) &&
+                                                   inFigure(fx, fy + 1)
+                                               ? qRgb(255, 0, 0)
+                                               : qRgb(0, 0, 0);
+                            if (view.Image().pixel(x - shown.left(), y - shown.top()) != expected && ++failures <= 5)
+                                ADD_FAILURE() << "box " << box.width() << " x " << box.height() << " corner "
+                                              << corner.width() << " x " << corner.height() << " view rows " << top
+                                              << "-" << shown.bottom() << " at (" << fx << ", " << fy << ")";
+                        }
+                }
+        }
     EXPECT_EQ(failures, 0);
 }

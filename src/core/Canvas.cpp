@@ -67,16 +67,19 @@ Wide FloorDiv(Wide a, Wide b) {
     return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
 
+Wide CeilDiv(Wide a, Wide b) { return -FloorDiv(-a, b); }
+
 // The pixels of a one-pixel line from one point toward another: the start
 // pixel and every pixel up to, but not including, the end pixel, one for each
 // step along the longer axis. Qt's own thin lines leave out whichever end lies
 // further left or up, so going left or up they lost their start pixel. Only
-// the pixels inside the bounds are listed.
-void AddLinePixels(QPoint from, QPoint to, const QRect& bounds, QPolygon& pixels) {
+// the pixels inside the bounds are visited, each with its step from the start.
+template <typename Visit>
+void ForEachLinePixel(QPoint from, QPoint to, const QRect& bounds, Visit&& visit) {
     const qint64 dx = qint64(to.x()) - from.x();
     const qint64 dy = qint64(to.y()) - from.y();
     const qint64 steps = std::max(std::llabs(dx), std::llabs(dy));
-    if (steps == 0)
+    if (steps == 0 || bounds.isEmpty())
         return;
     // Along the longer axis each step moves exactly one pixel.
     const bool alongX = std::llabs(dx) >= std::llabs(dy);
@@ -84,27 +87,48 @@ void AddLinePixels(QPoint from, QPoint to, const QRect& bounds, QPolygon& pixels
     const qint64 low = alongX ? bounds.left() : bounds.top();
     const qint64 high = alongX ? bounds.right() : bounds.bottom();
     const bool forward = (alongX ? dx : dy) > 0;
-    const qint64 first = std::max<qint64>(0, forward ? low - start : start - high);
-    const qint64 last = std::min<qint64>(steps - 1, forward ? high - start : start - low);
-    if (first > last)
-        return;
+    qint64 first = std::max<qint64>(0, forward ? low - start : start - high);
+    qint64 last = std::min<qint64>(steps - 1, forward ? high - start : start - low);
     // The exact position along the shorter axis rounded half up (the same
-    // pixels in both directions): start + floor((2 d i + steps) / (2 steps)),
-    // divided once and then carried step by step.
+    // pixels in both directions): start + floor((2 d i + steps) / (2 steps)).
+    // It moves one way only, so the steps that stay inside the bounds across
+    // form one range too.
     const qint64 minorDelta = alongX ? dy : dx;
     const int minorStart = alongX ? from.y() : from.x();
+    const int minorLow = alongX ? bounds.top() : bounds.left();
+    const int minorHigh = alongX ? bounds.bottom() : bounds.right();
+    const Wide lowOffset = Wide(minorLow) - minorStart, highOffset = Wide(minorHigh) - minorStart;
+    if (minorDelta > 0) {
+        first = std::max<qint64>(first, static_cast<qint64>(std::clamp<Wide>(
+                                            CeilDiv(2 * steps * lowOffset - steps, 2 * minorDelta), 0, steps)));
+        last = std::min<qint64>(last, static_cast<qint64>(std::clamp<Wide>(
+                                          FloorDiv(2 * steps * (highOffset + 1) - steps - 1, 2 * minorDelta), -1,
+                                          steps)));
+    } else if (minorDelta < 0) {
+        const Wide away = -Wide(minorDelta);
+        first = std::max<qint64>(first, static_cast<qint64>(std::clamp<Wide>(
+                                            FloorDiv(steps - 2 * steps * (highOffset + 1), 2 * away) + 1, 0,
+                                            steps)));
+        last = std::min<qint64>(last, static_cast<qint64>(std::clamp<Wide>(
+                                          FloorDiv(steps - 2 * steps * lowOffset, 2 * away), -1, steps)));
+    } else if (lowOffset > 0 || highOffset < 0) {
+        return;
+    }
+    if (first > last)
+        return;
+    // Divided once and then carried step by step.
     const qint64 denominator = 2 * steps;
     const Wide numerator = Wide(2) * minorDelta * first + steps;
     qint64 quotient = static_cast<qint64>(FloorDiv(numerator, denominator));
     qint64 remainder = static_cast<qint64>(numerator - Wide(quotient) * denominator);
     const int direction = forward ? 1 : -1;
-    const int minorLow = alongX ? bounds.top() : bounds.left();
-    const int minorHigh = alongX ? bounds.bottom() : bounds.right();
     for (qint64 i = first; i <= last; ++i) {
         const int major = static_cast<int>(start + direction * i);
         const int minor = minorStart + static_cast<int>(quotient);
+        // The range is exact; the check keeps a pixel set straight into the
+        // picture inside it whatever the arithmetic.
         if (minor >= minorLow && minor <= minorHigh)
-            pixels.append(alongX ? QPoint(major, minor) : QPoint(minor, major));
+            visit(alongX ? QPoint(major, minor) : QPoint(minor, major), i);
         remainder += 2 * minorDelta;
         if (remainder >= denominator) {
             remainder -= denominator;
@@ -116,25 +140,38 @@ void AddLinePixels(QPoint from, QPoint to, const QRect& bounds, QPolygon& pixels
     }
 }
 
-// Keeps the pixels that the pen's dashes cover, counted along the line (the
+// Whether each pixel of one period of the pen's dashes is drawn (the
 // pattern's lengths are pen widths, here one pixel each).
-QPolygon Dashed(const QPolygon& pixels, Qt::PenStyle style) {
+std::vector<bool> DashPeriod(Qt::PenStyle style) {
     if (style == Qt::SolidLine)
-        return pixels;
-    QPen pattern(style);
-    const QList<qreal> lengths = pattern.dashPattern();
-    QPolygon kept;
-    qsizetype part = 0;
-    int left = static_cast<int>(lengths.value(0, 1));
-    for (const QPoint& p : pixels) {
-        if (part % 2 == 0)
-            kept.append(p);
-        if (--left <= 0) {
-            part = (part + 1) % lengths.size();
-            left = std::max(1, static_cast<int>(lengths[part]));
+        return {true};
+    std::vector<bool> period;
+    const QList<qreal> lengths = QPen(style).dashPattern();
+    for (qsizetype part = 0; part < lengths.size(); ++part)
+        period.insert(period.end(), static_cast<size_t>(std::max(1, static_cast<int>(lengths[part]))), part % 2 == 0);
+    return period;
+}
+
+// The pixels in the bounds of a one-pixel polyline with the pen's dashes. Each
+// segment leaves out its end pixel, which the next one starts with. Dashes are
+// counted along the whole polyline, so they fall alike whatever is in sight.
+template <typename Visit>
+void ForEachPolylinePixel(const QPolygon& points, const QRect& bounds, Qt::PenStyle style, Visit&& visit) {
+    const std::vector<bool> period = DashPeriod(style);
+    const auto size = static_cast<qint64>(period.size());
+    qint64 along = 0;
+    for (qsizetype i = 1; i < points.size(); ++i) {
+        const QPoint from = points[i - 1], to = points[i];
+        if (size == 1) {
+            ForEachLinePixel(from, to, bounds, [&](QPoint p, qint64) { visit(p); });
+        } else {
+            ForEachLinePixel(from, to, bounds, [&](QPoint p, qint64 step) {
+                if (period[static_cast<size_t>((along + step) % size)])
+                    visit(p);
+            });
+            along += std::max(std::llabs(qint64(to.x()) - from.x()), std::llabs(qint64(to.y()) - from.y()));
         }
     }
-    return kept;
 }
 
 } // namespace
@@ -233,28 +270,9 @@ void Canvas::FillPixels(const QRect& rect, quint32 value) {
         std::fill_n(reinterpret_cast<quint32*>(bits + (at.y() + y) * stride) + at.x(), area.width(), value);
 }
 
-void Canvas::SetPixels(const QPolygon& pixels, quint32 value) {
-    const QRect sight = DisplayRect() & target_->Clip();
-    QImage& image = target_->MutableImage();
-    uchar* bits = image.bits();
-    const qsizetype stride = image.bytesPerLine();
-    const QPoint origin = target_->Origin();
-    const int left = sight.left(), top = sight.top(), right = sight.right(), bottom = sight.bottom();
-    for (const QPoint& p : pixels)
-        if (p.x() >= left && p.x() <= right && p.y() >= top && p.y() <= bottom)
-            reinterpret_cast<quint32*>(bits + (p.y() - origin.y()) * stride)[p.x() - origin.x()] = value;
-}
-
 void Canvas::LineTo(int x, int y) {
     Polyline(QPolygon({PenPos, QPoint(x, y)}));
     PenPos = QPoint(x, y);
-}
-
-QPolygon Canvas::ThinPolylinePixels(const QPolygon& points) const {
-    QPolygon pixels;
-    for (qsizetype i = 1; i < points.size(); ++i)
-        AddLinePixels(points[i - 1], points[i], DisplayRect() & target_->Clip(), pixels);
-    return Dashed(pixels, QtPenStyle(Pen.Style));
 }
 
 void Canvas::DrawPixels(QPainter& painter, const QPolygon& pixels) {
@@ -295,10 +313,7 @@ void Canvas::DrawFigure(const QRect& box, int cornerWidth, int cornerHeight,
         return;
     const int first = std::max(sight.top() - box.top(), 0);
     const int last = std::min(sight.bottom(), box.bottom()) - box.top();
-    const int below = std::max(first - 1, 0);
-    const std::vector<TRowRun> rows =
-        RoundRectRows(box.width(), box.height(), cornerWidth, cornerHeight, below, last + 1);
-    const auto rowAt = [&](int i) { return rows[static_cast<size_t>(i - below)]; };
+    const auto rowAt = [&](int i) { return RoundRectRow(box.width(), box.height(), cornerWidth, cornerHeight, i); };
     // Plain colours go straight into a 32-bit picture; anything else through Qt.
     const std::optional<quint32> outlineValue = DirectValue(PenColour(Pen));
     const std::optional<quint32> fillValue =
@@ -341,23 +356,35 @@ void Canvas::DrawFigure(const QRect& box, int cornerWidth, int cornerHeight,
             fillSpan(span(band.inner.Left, band.inner.Right), false);
     };
     const int bottom = box.height() - 1;
+    const TRowRange straight = StraightRows(box.width(), box.height(), cornerWidth, cornerHeight);
+    TRowRun above = first > 0 ? rowAt(first - 1) : TRowRun{};
+    TRowRun current = rowAt(first);
     Band band{};
     int bandTop = first;
     for (int i = first; i <= last; ++i) {
+        const TRowRun next = i < bottom ? rowAt(i + 1) : TRowRun{};
         // Inside are the pixels whose four neighbours all belong to the figure.
-        TRowRun inner{rowAt(i).Left + 1, rowAt(i).Right - 1};
+        TRowRun inner{current.Left + 1, current.Right - 1};
         if (i == 0 || i == bottom) {
             inner = {1, 0};
         } else {
-            inner.Left = std::max({inner.Left, rowAt(i - 1).Left, rowAt(i + 1).Left});
-            inner.Right = std::min({inner.Right, rowAt(i - 1).Right, rowAt(i + 1).Right});
+            inner.Left = std::max({inner.Left, above.Left, next.Left});
+            inner.Right = std::min({inner.Right, above.Right, next.Right});
         }
-        const Band row{rowAt(i), inner};
+        const Band row{current, inner};
         if (i > first && !(row == band)) {
             drawBand(band, box.top() + bandTop, box.top() + i - 1);
             bandTop = i;
         }
         band = row;
+        above = current;
+        current = next;
+        // A straight row between straight rows is drawn as all the others
+        // are: on to the last of them in sight.
+        if (i > straight.First && i < straight.Last && i < last) {
+            i = std::min(last, straight.Last - 1);
+            current = i < bottom ? rowAt(i + 1) : TRowRun{};
+        }
     }
     drawBand(band, box.top() + bandTop, box.top() + last);
 }
@@ -431,12 +458,21 @@ void Canvas::Polyline(const QPolygon& points) {
         Begin(own, true, false)->drawPolyline(points);
         return;
     }
-    // Each segment leaves out its end pixel, which the next one starts with.
-    const QPolygon pixels = ThinPolylinePixels(points);
-    if (const std::optional<quint32> value = DirectValue(PenColour(Pen)))
-        SetPixels(pixels, *value);
-    else
-        DrawPixels(*Begin(own, true, false), pixels);
+    const QRect sight = DisplayRect() & target_->Clip();
+    const Qt::PenStyle style = QtPenStyle(Pen.Style);
+    if (const std::optional<quint32> value = DirectValue(PenColour(Pen))) {
+        QImage& image = target_->MutableImage();
+        uchar* bits = image.bits();
+        const qsizetype stride = image.bytesPerLine();
+        const QPoint origin = target_->Origin();
+        ForEachPolylinePixel(points, sight, style, [&](QPoint p) {
+            reinterpret_cast<quint32*>(bits + (p.y() - origin.y()) * stride)[p.x() - origin.x()] = *value;
+        });
+        return;
+    }
+    QPolygon pixels;
+    ForEachPolylinePixel(points, sight, style, [&](QPoint p) { pixels.append(p); });
+    DrawPixels(*Begin(own, true, false), pixels);
 }
 
 void Canvas::Polygon(const QPolygon& points) {

@@ -70,8 +70,6 @@ private:
     // The same painter with its styles left as they are; null for no pixels.
     QPainter* Open(QPainter& own);
     void Touch(const QRect& rect);
-    // The pixels of a one-pixel polyline in sight, with the pen's dashes.
-    QPolygon ThinPolylinePixels(const QPolygon& points) const;
     // Draws single pixels with the painter's pen colour and mode.
     void DrawPixels(QPainter& painter, const QPolygon& pixels);
     // Draws the rounded rectangle of the box (an ellipse with the whole box as
@@ -86,10 +84,8 @@ private:
     // target is 32-bit, the colour opaque and the pen mode a plain copy; then
     // the pixels may be set straight, without a painter's set-up per figure.
     std::optional<quint32> DirectValue(const QColor& colour) const;
-    // Set the pixels in sight, of a display rectangle or a list of display
-    // points, to a value from DirectValue.
+    // Sets the pixels in sight of a display rectangle to a value from DirectValue.
     void FillPixels(const QRect& rect, quint32 value);
-    void SetPixels(const QPolygon& pixels, quint32 value);
     // The target's pixels in display coordinates.
     QRect DisplayRect() const;
 

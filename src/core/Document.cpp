@@ -229,6 +229,11 @@ void TVectorGraph::StretchInto(const QRect& rect, Picture& target, const TTintTa
     // repeated: fewer than the display pixels, and converted in bulk.
     const bool enlarged = zoomed.width() > latest.Width();
     std::vector<quint32> columns(enlarged ? static_cast<size_t>(offsets[width - 1] - offsets[0]) / 3 + 1 : 0);
+    std::vector<int> index(enlarged ? static_cast<size_t>(width) : 0);
+    for (size_t i = 0; i < index.size(); ++i)
+        index[i] = (offsets[i] - offsets[0]) / 3;
+    const int lastRow = row(area.bottom());
+    const qsizetype rowBytes = offsets[width - 1] - offsets[0] + 3;
     int previousRow = -1;
     const quint32* previous = nullptr;
     for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -238,14 +243,16 @@ void TVectorGraph::StretchInto(const QRect& rect, Picture& target, const TTintTa
             std::memcpy(out, previous, static_cast<size_t>(width) * 4);
             continue;
         }
+        const int nextRow = std::max(sourceRow + 1, y < area.bottom() ? row(y + 1) : sourceRow + 1);
+        if (nextRow <= lastRow)
+            PrefetchBytes(source.constScanLine(nextRow - sourceOrigin.y()) + offsets[0], rowBytes);
         const uchar* in = source.constScanLine(sourceRow - sourceOrigin.y());
         if (identity && zoomed.width() == latest.Width()) {
             // Zoom 1 across: the pixels lie side by side.
             Bgr24ToRgb32(in + offsets[0], out, width);
         } else if (identity && enlarged) {
             Bgr24ToRgb32(in + offsets[0], columns.data(), static_cast<int>(columns.size()));
-            for (int i = 0; i < width; ++i)
-                out[i] = columns[static_cast<size_t>(offsets[i] - offsets[0]) / 3];
+            RepeatPixels(columns.data(), static_cast<int>(columns.size()), index.data(), out, width);
         } else if (identity) {
             for (int i = 0; i < width; ++i) {
                 const uchar* p = in + offsets[i];

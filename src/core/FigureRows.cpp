@@ -27,32 +27,51 @@ QRect BoxOf(int x1, int y1, int x2, int y2) {
                  QPoint(std::max(x1, x2) - 1, std::max(y1, y2) - 1));
 }
 
-std::vector<TRowRun> RoundRectRows(int width, int height, int cornerWidth, int cornerHeight) {
-    return RoundRectRows(width, height, cornerWidth, cornerHeight, 0, height - 1);
-}
+namespace {
 
-std::vector<TRowRun> RoundRectRows(int width, int height, int cornerWidth, int cornerHeight, int firstRow,
-                                   int lastRow) {
-    std::vector<TRowRun> rows;
-    firstRow = std::max(firstRow, 0);
-    lastRow = std::min(lastRow, height - 1);
-    if (width <= 0 || height <= 0 || firstRow > lastRow)
-        return rows;
+// The corner ellipse of a box, as sizes without sign and at most the box;
+// below 2 pixels on either side the corners stay square.
+struct TCorner {
+    int Width;
+    int Height;
+    bool Rounded;
+};
+
+TCorner CornerOf(int width, int height, int cornerWidth, int cornerHeight) {
     const int cw = std::min(std::abs(cornerWidth), width);
     const int ch = std::min(std::abs(cornerHeight), height);
-    const bool rounded = cw >= 2 && ch >= 2;
+    return {cw, ch, cw >= 2 && ch >= 2};
+}
+
+} // namespace
+
+std::vector<TRowRun> RoundRectRows(int width, int height, int cornerWidth, int cornerHeight) {
+    std::vector<TRowRun> rows;
+    if (width <= 0 || height <= 0)
+        return rows;
+    rows.reserve(static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y)
+        rows.push_back(RoundRectRow(width, height, cornerWidth, cornerHeight, y));
+    return rows;
+}
+
+TRowRun RoundRectRow(int width, int height, int cornerWidth, int cornerHeight, int y) {
+    const TCorner corner = CornerOf(width, height, cornerWidth, cornerHeight);
     // The corner ellipse's upper half cuts the top rows, its lower half the
     // bottom rows; the rows between them are straight.
-    const int topRows = ch / 2;
-    const int bottomRows = ch - topRows;
-    rows.reserve(static_cast<size_t>(lastRow - firstRow + 1));
-    for (int y = firstRow; y <= lastRow; ++y) {
-        int inset = 0;
-        if (rounded && y < topRows)
-            inset = EllipseRowStart(cw, ch, y);
-        else if (rounded && y >= height - bottomRows)
-            inset = EllipseRowStart(cw, ch, y - (height - ch));
-        rows.push_back({inset, width - 1 - inset});
-    }
-    return rows;
+    const int topRows = corner.Height / 2;
+    const int bottomRows = corner.Height - topRows;
+    int inset = 0;
+    if (corner.Rounded && y < topRows)
+        inset = EllipseRowStart(corner.Width, corner.Height, y);
+    else if (corner.Rounded && y >= height - bottomRows)
+        inset = EllipseRowStart(corner.Width, corner.Height, y - (height - corner.Height));
+    return {inset, width - 1 - inset};
+}
+
+TRowRange StraightRows(int width, int height, int cornerWidth, int cornerHeight) {
+    const TCorner corner = CornerOf(width, height, cornerWidth, cornerHeight);
+    if (!corner.Rounded)
+        return {0, height - 1};
+    return {corner.Height / 2, height - (corner.Height - corner.Height / 2) - 1};
 }

@@ -23,7 +23,13 @@ struct TRowRun {
 // every row and every column of the box holds at least one pixel, so the
 // figure touches all four sides however flat or thin it is.
 std::vector<TRowRun> RoundRectRows(int width, int height, int cornerWidth, int cornerHeight);
-// The same figure's rows from firstRow to lastRow only (kept inside the box):
-// the rows that a view of a large figure shows.
-std::vector<TRowRun> RoundRectRows(int width, int height, int cornerWidth, int cornerHeight, int firstRow,
-                                   int lastRow);
+// Row y (0 to height - 1) of the same figure: a view of a large figure lays
+// out only the rows it shows.
+TRowRun RoundRectRow(int width, int height, int cornerWidth, int cornerHeight, int y);
+// The rows from First to Last of the same figure that its corners leave
+// whole, from the box's left to its right; First > Last when there are none.
+struct TRowRange {
+    int First;
+    int Last;
+};
+TRowRange StraightRows(int width, int height, int cornerWidth, int cornerHeight);
