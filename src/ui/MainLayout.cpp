@@ -202,7 +202,7 @@ void TFrmMain::CreateMenu() {
 void TFrmMain::CreateToolPalette(QWidget* palette) {
     constexpr int kLeft = 7;
     constexpr int kRight = 45;
-    auto addButton = [this, palette](const char* name, QAction* action, int x, int y) {
+    auto addButton = [palette](const char* name, QAction* action, int x, int y) {
         auto* button = new QToolButton(palette);
         button->setObjectName(QLatin1String(name));
         button->setDefaultAction(action);
