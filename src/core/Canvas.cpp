@@ -193,6 +193,8 @@ Canvas::~Canvas() = default;
 
 QRect Canvas::DisplayRect() const { return QRect(target_->Origin(), target_->Image().size()); }
 
+QRect Canvas::Sight() const { return DisplayRect() & target_->Clip(); }
+
 void Canvas::BeginPainting() {
     if (shared_ || target_->Empty())
         return;
@@ -259,7 +261,7 @@ std::optional<quint32> Canvas::DirectValue(const QColor& colour) const {
 }
 
 void Canvas::FillPixels(const QRect& rect, quint32 value) {
-    const QRect area = rect.normalized() & DisplayRect() & target_->Clip();
+    const QRect area = rect.normalized() & Sight();
     if (area.isEmpty())
         return;
     QImage& image = target_->MutableImage();
@@ -308,7 +310,7 @@ void Canvas::DrawFigure(const QRect& box, int cornerWidth, int cornerHeight,
         return;
     // Only the rows in sight are laid out and drawn, and the rows just beyond
     // them for their neighbours: a zoomed figure may be many views tall.
-    const QRect sight = DisplayRect() & target_->Clip();
+    const QRect sight = Sight();
     if (!sight.intersects(box))
         return;
     const int first = std::max(sight.top() - box.top(), 0);
@@ -458,7 +460,7 @@ void Canvas::Polyline(const QPolygon& points) {
         Begin(own, true, false)->drawPolyline(points);
         return;
     }
-    const QRect sight = DisplayRect() & target_->Clip();
+    const QRect sight = Sight();
     const Qt::PenStyle style = QtPenStyle(Pen.Style);
     if (const std::optional<quint32> value = DirectValue(PenColour(Pen))) {
         QImage& image = target_->MutableImage();

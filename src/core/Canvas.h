@@ -88,6 +88,8 @@ private:
     void FillPixels(const QRect& rect, quint32 value);
     // The target's pixels in display coordinates.
     QRect DisplayRect() const;
+    // Those of them that drawing may change: inside the target's clip.
+    QRect Sight() const;
 
     Picture* target_;
     std::unique_ptr<QPainter> shared_;

@@ -243,7 +243,7 @@ void TVectorGraph::StretchInto(const QRect& rect, Picture& target, const TTintTa
             std::memcpy(out, previous, static_cast<size_t>(width) * 4);
             continue;
         }
-        const int nextRow = std::max(sourceRow + 1, y < area.bottom() ? row(y + 1) : sourceRow + 1);
+        const int nextRow = std::max(sourceRow + 1, row(y + 1));
         if (nextRow <= lastRow)
             PrefetchBytes(source.constScanLine(nextRow - sourceOrigin.y()) + offsets[0], rowBytes);
         const uchar* in = source.constScanLine(sourceRow - sourceOrigin.y());
