@@ -31,8 +31,10 @@ struct Annotations : MainWindowFixture {
         window->ActLine->trigger();
         Drag(from, to);
     }
-    // "保存标注..." with the name typed into its dialog.
+    // "保存标注..." with the name typed into its dialog, which proposes a
+    // name of no file yet.
     void SaveAnnotationsAs(const QString& name) {
+        window->AnnotationFileName.clear();
         WhenModal<QFileDialog>([name](QFileDialog* dialog) { TypeAndAccept(dialog, name); });
         window->ActSaveAnnotations->trigger();
     }
@@ -75,8 +77,13 @@ TEST_F(Annotations, TitleShowsAStarWhileThereAreUnsavedChanges) {
         w.ActRulerSet->trigger();
     }
     EXPECT_EQ(Title(), QStringLiteral("*picture.bmp - Torvane")) << "the ratio and the scale bar are kept";
-    w.ActSave->trigger();
-    EXPECT_FALSE(w.HasUnsavedChanges()) << "保存 counts as a save";
+    {
+        ScriptedDialog<TOverwriteOriginal> overwrite(TOverwriteOriginal{});
+        w.ActSave->trigger();
+    }
+    EXPECT_TRUE(w.HasUnsavedChanges()) << "保存 writes the picture, not the editable work";
+    SaveAnnotationsAs(folder.filePath(QStringLiteral("second.tva")));
+    EXPECT_FALSE(w.HasUnsavedChanges());
 
     w.SelectEntry(w.Document->History.front().get());
     EXPECT_FALSE(w.HasUnsavedChanges()) << "selecting changes nothing kept";
@@ -85,14 +92,21 @@ TEST_F(Annotations, TitleShowsAStarWhileThereAreUnsavedChanges) {
         w.ActPen->trigger();
     }
     EXPECT_TRUE(w.HasUnsavedChanges()) << "a new pen for the selected line";
+    w.ActUndo->trigger();
+    EXPECT_FALSE(w.HasUnsavedChanges()) << "back at the saved point";
+    w.ActRedo->trigger();
     const QString copy = folder.filePath(QStringLiteral("copy"));
     WhenModal<QFileDialog>([copy](QFileDialog* dialog) { TypeAndAccept(dialog, copy); });
     w.ActSaveAs->trigger();
-    EXPECT_EQ(Title(), QStringLiteral("picture.bmp - Torvane")) << "另存为 counts as a save";
+    EXPECT_EQ(Title(), QStringLiteral("*picture.bmp - Torvane")) << "另存为 writes a picture only";
+    SaveAnnotationsAs(folder.filePath(QStringLiteral("third.tva")));
 
     w.Document->TintRed = 40;
     w.PaintBoxPaint();
     EXPECT_TRUE(w.HasUnsavedChanges()) << "the whole-picture tint is kept";
+    w.Document->TintRed = 0;
+    w.ActDel->trigger();
+    EXPECT_TRUE(w.HasUnsavedChanges()) << "a deletion";
 }
 
 // Each answer of "是否保存标注？" on closing: 是 saves through the save dialog

@@ -4,6 +4,7 @@
 #include "core/Document.h"
 #include "core/Errors.h"
 #include "core/Reshape.h"
+#include "core/StyleChange.h"
 #include "imaging/Filters.h"
 #include "imaging/Transforms.h"
 #include "objects/AnnotationFile.h"
@@ -16,6 +17,7 @@
 #include "objects/ScaleBar.h"
 #include "objects/TextBox.h"
 #include "objects/TextChange.h"
+#include "objects/TintChange.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -174,8 +176,9 @@ TEST(AnnotationFile, EveryKindAndOperationComeBackToTheSamePixelsAtEveryZoom) {
     EXPECT_TRUE(shape->TintMenu.Items[TFengBi::TintToggleItem].Checked) << "the menu shows the restored switch";
 }
 
-// Moves, reshapes and text corrections keep the object they change by its
-// place in the history: rebuilt, they show the same and undo the same.
+// Moves, reshapes, text corrections, deletions and style and tint changes
+// keep the objects they change by their places in the history: rebuilt, they
+// show the same and undo the same.
 TEST(AnnotationFile, EditStepsComeBackAndUndoAsTheyDid) {
     const Picture base = RandomPicture(160, 120, 11);
     Work original(base);
@@ -203,15 +206,25 @@ TEST(AnnotationFile, EditStepsComeBackAndUndoAsTheyDid) {
     shifted.Points[0] += QPointF(5, 5);
     document.AddEntry(std::make_unique<TReshape>(&document, &gone, gone.GetPlacement(), shifted));
     gone.Selected = true;
-    document.DeleteSelected(); // the rectangle waits in the redo list, which the file does not keep
+    document.DeleteSelected();
+    TLook look = LookOf(line);
+    look.Pen.Color = clRed;
+    look.Pen.Width = 3;
+    look.Font.Name = QStringLiteral("宋体");
+    look.Font.Height = -40;
+    document.AddEntry(std::make_unique<TStyleChange>(&document, &line, LookOf(line), look));
+    document.AddEntry(
+        std::make_unique<TTintChange>(&document, &polygon, polygon.Tint(), TRegionTint{true, -50, 0, 20}));
     const QByteArray bytes = AnnotationFileBytes(kPicture, document);
     const QJsonArray history = JsonOf(bytes).value("history").toArray();
-    EXPECT_EQ(history[3].toObject().value("target"), 0);
-    EXPECT_TRUE(history[6].toObject().value("target").isNull()) << "a step whose object is gone";
+    EXPECT_EQ(history[4].toObject().value("target"), 0);
+    EXPECT_EQ(history[7].toObject().value("target"), 3);
+    EXPECT_EQ(history[8].toObject().value("targets"), QJsonArray{3});
 
     Work restored(base);
     Restore(bytes, restored);
-    for (int undone = 0; undone <= 4; ++undone) {
+    EXPECT_TRUE(restored.document.History[3]->Hidden);
+    for (int undone = 0; undone <= 7; ++undone) {
         SCOPED_TRACE(undone);
         EXPECT_EQ(AnnotationState(restored.document), AnnotationState(document));
         EXPECT_TRUE(restored.document.Compose().Image() == document.Compose().Image());
@@ -231,9 +244,13 @@ TEST(AnnotationFile, EditStepsComeBackAndUndoAsTheyDid) {
         return BytesOf(edited);
     };
     const QJsonObject onePoint{{"points", QJsonArray{QJsonArray{1, 1}}}, {"measure", 1}};
-    for (const QByteArray& bad : {withStep(3, "target", 3), withStep(3, "target", 9), withStep(3, "target", -1),
-                                  withStep(3, "target", "0"), withStep(5, "target", 0), withStep(3, "after", onePoint),
-                                  withStep(5, "after", " ")}) {
+    for (const QByteArray& bad :
+         {withStep(4, "target", 4), withStep(4, "target", 99), withStep(4, "target", -1), withStep(4, "target", "0"),
+          withStep(4, "target", 0.5), withStep(6, "target", 0), withStep(4, "after", onePoint),
+          withStep(6, "after", " "), withStep(8, "targets", QJsonArray{3, 3}), withStep(8, "targets", QJsonArray{}),
+          withStep(8, "targets", QJsonArray{4}), withStep(8, "targets", 3), withStep(9, "target", 3),
+          withStep(9, "target", QJsonValue::Null), withStep(10, "target", 0),
+          withStep(10, "after", QJsonObject{{"on", true}, {"red", 256}, {"green", 0}, {"blue", 0}})}) {
         Work target(base);
         EXPECT_THROW(Restore(bad, target), EReadError);
     }

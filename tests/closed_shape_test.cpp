@@ -114,6 +114,19 @@ TEST_F(ClosedShapeFixture, DialogChangesTheTripleAndRepaintsOnlyATintedShape) {
     ChooseFromMenu(ellipse, TFengBi::TintColorItem);
     EXPECT_EQ(surface.repaints, 2);
     EXPECT_EQ(PixelBytes(document.Compose(), 70, 50), (std::array<int, 3>{100, 100, 0}));
+
+    // Each change is a step of its own that undo takes back.
+    EXPECT_EQ(document.EntryListText(), QStringLiteral("椭圆\r\n修改着色\r\n修改着色\r\n修改着色\r\n"));
+    document.Undo();
+    EXPECT_EQ(PixelBytes(document.Compose(), 70, 50), (std::array<int, 3>{50, 120, 200}));
+    document.Undo();
+    EXPECT_FALSE(ellipse.Tinted);
+    EXPECT_FALSE(ellipse.TintMenu.Items[TFengBi::TintToggleItem].Checked) << "the menu follows the switch";
+    document.Undo();
+    EXPECT_EQ(ellipse.TintRed, 255);
+    document.Redo();
+    document.Redo();
+    EXPECT_EQ(PixelBytes(document.Compose(), 70, 50), (std::array<int, 3>{50, 120, 200}));
 }
 
 TEST_F(ClosedShapeFixture, ShapesKeepTheirOwnTriplesAndTintInHistoryOrder) {

@@ -95,12 +95,11 @@ TEST_F(CurveFixture, TwoPointCurveIsAnEntryThatIsHitButNeverPainted) {
     SelectObject(curve);
     EXPECT_EQ(curve.GetInfo(), QString()) << "the property grid stays empty";
     document.DeleteSelected();
-    EXPECT_TRUE(document.History.empty());
-    document.Redo();
-    ASSERT_EQ(document.History.size(), 1u);
+    EXPECT_TRUE(curve.Hidden);
+    EXPECT_EQ(document.FindEntryAt({70, 22}), nullptr);
     document.Undo();
-    document.Redo();
-    EXPECT_EQ(document.History[0].get(), &curve);
+    ASSERT_EQ(document.History.size(), 1u);
+    EXPECT_EQ(document.FindEntryAt({70, 22}), &curve);
 }
 
 TEST(CurveMarkers, MarkTheStartOfSegmentsMoreThanFortyPixelsFromThePreviousMarker) {

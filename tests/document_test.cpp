@@ -5,6 +5,7 @@
 #include "core/Errors.h"
 
 #include <QImage>
+#include <algorithm>
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -170,27 +171,140 @@ TEST(Document, UndoThenAddDestroysTheUndoneEntries) {
     EXPECT_EQ(destroyed, 3);
 }
 
-TEST(Document, DeleteSelectedAndRedoRestoreInHistoryOrder) {
-    auto document = Blank();
-    std::vector<TGraphics*> boxes;
-    for (int i = 0; i < 4; ++i) {
-        auto box = std::make_unique<FakeBox>(document.get(), QRect(i, 0, 1, 1));
+namespace {
+
+// Three boxes side by side, each a different colour.
+std::vector<FakeBox*> ThreeBoxes(TVectorGraph& document) {
+    std::vector<FakeBox*> boxes;
+    const TColor colours[] = {clRed, clBlue, clBlack};
+    for (int i = 0; i < 3; ++i) {
+        auto box = std::make_unique<FakeBox>(&document, QRect(10 + 30 * i, 10, 20, 20));
+        box->colour = colours[i];
         boxes.push_back(box.get());
-        document->AddEntry(std::move(box));
+        document.AddEntry(std::move(box));
     }
+    return boxes;
+}
+
+} // namespace
+
+TEST(Document, DeleteHidesTheSelectedAsOneStepThatUndoPutsBackInPlace) {
+    // Every choice of selected boxes, selected in every order.
+    for (int chosen = 1; chosen < 8; ++chosen) {
+        std::vector<int> order;
+        for (int i = 0; i < 3; ++i)
+            if (chosen & (1 << i))
+                order.push_back(i);
+        do {
+            SCOPED_TRACE(chosen);
+            auto document = Blank();
+            std::vector<FakeBox*> boxes = ThreeBoxes(*document);
+            const QImage all = document->Compose().Image();
+            for (int i : order)
+                boxes[i]->Selected = true;
+            document->DeleteSelected();
+            ASSERT_EQ(document->History.size(), 4u);
+            EXPECT_EQ(document->History[3]->GetCaption(), QStringLiteral("删除"));
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(document->History[i].get(), boxes[i]) << "nothing changes its place";
+                EXPECT_EQ(boxes[i]->Hidden, (chosen & (1 << i)) != 0);
+                EXPECT_FALSE(boxes[i]->Selected);
+                EXPECT_EQ(document->FindEntryAt({20 + 30 * i, 20}), boxes[i]->Hidden ? nullptr : boxes[i]);
+                EXPECT_EQ(PixelBytes(document->Compose(), 20 + 30 * i, 20) ==
+                              (std::array<int, 3>{255, 255, 255}),
+                          boxes[i]->Hidden);
+            }
+            document->Undo();
+            EXPECT_EQ(document->History.size(), 3u);
+            EXPECT_TRUE(document->Compose().Image() == all);
+            for (FakeBox* box : boxes)
+                EXPECT_FALSE(box->Hidden || box->Selected);
+            document->Redo();
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(boxes[i]->Hidden, (chosen & (1 << i)) != 0);
+            document->Undo();
+            document->Undo(); // the newest box, not a deleted one
+            EXPECT_EQ(document->History.size(), 2u);
+            EXPECT_TRUE(document->History[0].get() == boxes[0] && document->History[1].get() == boxes[1]);
+        } while (std::next_permutation(order.begin(), order.end()));
+    }
+}
+
+TEST(Document, DeleteWithNothingSelectedDoesNothing) {
+    int notifications = 0;
+    auto document = Blank(&notifications);
+    std::vector<FakeBox*> boxes = ThreeBoxes(*document);
     boxes[1]->Selected = true;
-    boxes[3]->Selected = true;
     document->DeleteSelected();
-    ASSERT_EQ(document->History.size(), 2u);
-    EXPECT_EQ(document->History[0].get(), boxes[0]);
-    EXPECT_EQ(document->History[1].get(), boxes[2]);
-    ASSERT_EQ(document->RedoList.size(), 2u);
-    EXPECT_EQ(document->RedoList[0].get(), boxes[3]) << "the latest in the history goes first";
+    notifications = 0;
+    boxes[1]->Selected = true; // hidden: no longer to be deleted
+    document->DeleteSelected();
+    EXPECT_EQ(document->History.size(), 4u);
+    EXPECT_EQ(notifications, 0);
+}
+
+TEST(Document, UndoneEntriesComeBackUnselected) {
+    auto document = Blank();
+    std::vector<FakeBox*> boxes = ThreeBoxes(*document);
+    boxes[2]->Selected = true;
+    document->Undo();
+    EXPECT_FALSE(boxes[2]->Selected);
     document->Redo();
+    EXPECT_FALSE(boxes[2]->Selected);
+}
+
+TEST(Document, CleanPointFollowsUndoAndRedo) {
+    auto document = Blank();
+    const auto add = [&] { document->AddEntry(std::make_unique<FakeBox>(document.get(), QRect(0, 0, 5, 5))); };
+    EXPECT_TRUE(document->IsClean()) << "a new document has nothing to save";
+    add();
+    add();
+    EXPECT_FALSE(document->IsClean());
+    document->MarkClean();
+    EXPECT_TRUE(document->IsClean());
+    // Each path away from the saved point and back.
+    document->Undo();
+    EXPECT_FALSE(document->IsClean());
     document->Redo();
-    EXPECT_EQ(document->History[2].get(), boxes[1]);
-    EXPECT_EQ(document->History[3].get(), boxes[3]);
-    EXPECT_TRUE(boxes[3]->Selected) << "an entry comes back as it left";
+    EXPECT_TRUE(document->IsClean());
+    add();
+    EXPECT_FALSE(document->IsClean());
+    document->Undo();
+    EXPECT_TRUE(document->IsClean());
+    document->Undo();
+    document->Undo();
+    add(); // the saved state was among the undone entries, which go now
+    EXPECT_FALSE(document->IsClean());
+    document->Undo();
+    document->Undo();
+    EXPECT_FALSE(document->IsClean()) << "the same length is not the saved history";
+    add();
+    document->MarkClean();
+    document->Undo();
+    document->Redo();
+    EXPECT_TRUE(document->IsClean());
+}
+
+TEST(Document, LatestPictureFollowsOperationsAmongAnnotations) {
+    auto document = Blank();
+    document->AddEntry(std::make_unique<FakeDarken>(document.get()));
+    document->AddEntry(std::make_unique<FakeBox>(document.get(), QRect(0, 0, 5, 5)));
+    document->AddEntry(std::make_unique<FakeDarken>(document.get()));
+    document->AddEntry(std::make_unique<FakeBox>(document.get(), QRect(0, 0, 5, 5)));
+    const auto result = [&](int index) {
+        return &static_cast<TTransact*>(document->History[index].get())->ResultPicture;
+    };
+    EXPECT_EQ(&document->LatestPicture(), result(2));
+    EXPECT_EQ(document->LatestPicture().Width(), 102);
+    document->Undo();
+    document->Undo();
+    EXPECT_EQ(&document->LatestPicture(), result(0));
+    document->Redo();
+    EXPECT_EQ(&document->LatestPicture(), result(2));
+    document->Undo();
+    document->Undo();
+    document->Undo();
+    EXPECT_EQ(&document->LatestPicture(), &document->BasePicture);
 }
 
 TEST(Document, PictureOperationKeepsItsResultThroughUndoAndRedo) {

@@ -69,10 +69,13 @@ TEST_F(Commands, UndoRedoAndDelete) {
     ASSERT_NE(w.SelectedObject, nullptr);
     w.ActDel->trigger();
     EXPECT_EQ(w.SelectedObject, nullptr);
-    EXPECT_TRUE(w.Document->History.empty());
+    EXPECT_EQ(w.Document->History.size(), 2u) << "the deletion is a step";
     EXPECT_EQ(Pixel(100, 50), kWhiteSurface);
+    w.ActUndo->trigger();
+    EXPECT_EQ(w.Document->History.size(), 1u);
+    EXPECT_NE(Pixel(100, 50), kWhiteSurface) << "a deleted object comes back with undo";
     w.ActRedo->trigger();
-    EXPECT_EQ(w.Document->History.size(), 1u) << "a deleted object comes back with redo";
+    EXPECT_EQ(Pixel(100, 50), kWhiteSurface);
 }
 
 TEST_F(Commands, DeletingTheSelectedScaleBarRemovesNothing) {
@@ -87,7 +90,7 @@ TEST_F(Commands, DeletingTheSelectedScaleBarRemovesNothing) {
     ASSERT_EQ(w.SelectedObject, barEntry);
     w.ActDel->trigger();
     EXPECT_EQ(w.Document->History.size(), 1u);
-    EXPECT_TRUE(barEntry->Selected);
+    EXPECT_FALSE(barEntry->Selected) << "no handles stay without a selection";
     EXPECT_EQ(w.SelectedObject, nullptr);
 }
 
@@ -102,6 +105,7 @@ TEST_F(Commands, SaveWithNoOpenedFileDoesNothing) {
 // view stays at its zoom.
 TEST_F(Commands, SaveWritesTheComposedPictureOverTheOpenedFileAtItsOwnSize) {
     TFrmMain& w = OpenPicture();
+    ScriptedDialog<TOverwriteOriginal> overwrite(TOverwriteOriginal{});
     w.ActTextLine->trigger();
     Drag(QPoint(20, 50), QPoint(220, 50));
     for (QAction* zoom : {w.ActZoomFact, w.ActZoomOut, w.ActZoomOut, w.ActZoomFact, w.ActZoomIn, w.ActZoomIn}) {
@@ -118,6 +122,7 @@ TEST_F(Commands, SaveWritesTheComposedPictureOverTheOpenedFileAtItsOwnSize) {
 // The red handles of the selected object are for the screen only.
 TEST_F(Commands, SavedPicturesShowNoSelectionMarks) {
     TFrmMain& w = OpenPicture();
+    ScriptedDialog<TOverwriteOriginal> overwrite(TOverwriteOriginal{});
     w.ActLine->trigger();
     Drag(QPoint(50, 100), QPoint(250, 100));
     w.ActSelect->trigger();
@@ -136,8 +141,46 @@ TEST_F(Commands, SavedPicturesShowNoSelectionMarks) {
     EXPECT_GT(w.ValueListEditor->rowCount(), 0);
 }
 
+// The original is gone for good once 保存 writes over it: the user is asked
+// once per opened picture, and may save under another name instead.
+TEST_F(Commands, SaveAsksOnceBeforeWritingOverTheOriginal) {
+    TFrmMain& w = OpenPicture();
+    w.ActTextLine->trigger();
+    Drag(QPoint(20, 50), QPoint(220, 50));
+    const QByteArray original = FileBytes(pictureFile);
+    {
+        ScriptedDialog<TOverwriteOriginal> cancel(std::nullopt);
+        w.ActSave->trigger();
+        EXPECT_EQ(cancel.opened, TOverwriteOriginal{QStringLiteral("picture.bmp")});
+    }
+    EXPECT_EQ(FileBytes(pictureFile), original) << "取消";
+    const QString copy = folder.filePath(QStringLiteral("copy"));
+    {
+        ScriptedDialog<TOverwriteOriginal> saveAs(TOverwriteOriginal{QString(), true});
+        WhenModal<QFileDialog>([copy](QFileDialog* dialog) { TypeAndAccept(dialog, copy); });
+        w.ActSave->trigger();
+    }
+    EXPECT_EQ(FileBytes(pictureFile), original) << "另存为...";
+    EXPECT_TRUE(QFileInfo::exists(copy + QStringLiteral(".bmp")));
+    {
+        ScriptedDialog<TOverwriteOriginal> overwrite(TOverwriteOriginal{});
+        w.ActSave->trigger();
+        EXPECT_TRUE(overwrite.opened);
+    }
+    EXPECT_NE(FileBytes(pictureFile), original) << "覆盖";
+    EXPECT_EQ(w.OpenedPicture, IdentifyPicture(pictureFile, w.Document->LatestPicture()))
+        << "the annotations now belong to the picture as written";
+    {
+        ScriptedDialog<TOverwriteOriginal> asked(std::nullopt);
+        w.ActSave->trigger();
+        EXPECT_FALSE(asked.opened) << "asked once";
+    }
+    EXPECT_TRUE(w.HasUnsavedChanges()) << "the line is still not kept in an annotation file";
+}
+
 TEST_F(Commands, SaveOverAFileThatWasMovedIsAnErrorAndKeepsTheWork) {
     TFrmMain& w = OpenPicture();
+    ScriptedDialog<TOverwriteOriginal> overwrite(TOverwriteOriginal{});
     w.ActTextLine->trigger();
     Drag(QPoint(20, 50), QPoint(220, 50));
     ASSERT_TRUE(QFile::rename(pictureFile, folder.filePath(QStringLiteral("moved.bmp"))));

@@ -213,12 +213,12 @@ TEST_F(MainWindowFixture, SelectionNeverOutlivesItsObject) {
     ASSERT_TRUE(w.SelectedObject);
 
     w.Document->Undo();
-    EXPECT_TRUE(w.SelectedObject) << "an undone entry still lives in the redo list";
+    EXPECT_EQ(w.SelectedObject, nullptr) << "an undone entry is no selection";
     w.Document->Redo();
+    EXPECT_FALSE(w.Document->History.back()->Selected);
     w.Document->Undo();
     w.ActLine->trigger();
     Drag({50, 200}, {250, 200});
-    EXPECT_EQ(w.SelectedObject, nullptr) << "adding an entry destroyed the redo list";
     EXPECT_EQ(w.ValueListEditor->rowCount(), 0);
 
     w.ActSelect->trigger();
@@ -354,11 +354,55 @@ TEST_F(MainWindowFixture, PropertyGridShowsOnlyASelectionThatIsInTheHistory) {
     w.ActUndo->trigger();
     EXPECT_EQ(w.ValueListEditor->rowCount(), 0) << "the undone line is no longer there";
     w.ActRedo->trigger();
-    EXPECT_GT(w.ValueListEditor->rowCount(), 0) << "it comes back selected, with its figures";
-    w.ActDel->trigger();
-    EXPECT_EQ(w.ValueListEditor->rowCount(), 0);
-    w.ActRedo->trigger();
-    EXPECT_EQ(w.ValueListEditor->rowCount(), 0) << "nothing is selected after a delete";
+    EXPECT_EQ(w.ValueListEditor->rowCount(), 0) << "it comes back unselected";
+    EXPECT_FALSE(w.Document->History.back()->Selected);
+}
+
+// Draw three objects, pick one, 删除, then 撤消 and 重做: the picked one goes
+// and comes back in its place, the others never move, and no handles are
+// left on anything the property grid does not show.
+TEST_F(MainWindowFixture, DeleteUndoAndRedoActOnThePickedObjectOnly) {
+    const QPoint picks[] = {{150, 50}, {150, 120}, {150, 200}};
+    for (int picked = 0; picked < 3; ++picked) {
+        SCOPED_TRACE(picked);
+        TFrmMain& w = OpenPicture();
+        w.ActTextLine->trigger();
+        Drag({50, 50}, {250, 50});
+        w.ActRect->trigger();
+        Drag({50, 100}, {250, 140});
+        w.ActLine->trigger();
+        Drag({50, 200}, {250, 200});
+        ASSERT_EQ(w.Document->History.size(), 3u);
+        const QImage drawn = ComposedInSight();
+        std::vector<TGraphics*> objects;
+        for (const auto& entry : w.Document->History)
+            objects.push_back(entry.get());
+
+        w.ActSelect->trigger();
+        Press(picks[picked]);
+        Release(picks[picked]);
+        ASSERT_EQ(w.SelectedObject, objects[picked]);
+        w.ActDel->trigger();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(objects[i]->Hidden, i == picked);
+        w.ActUndo->trigger();
+        EXPECT_EQ(w.Document->History.size(), 3u);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(w.Document->History[i].get(), objects[i]) << "in its place";
+            EXPECT_FALSE(objects[i]->Hidden || objects[i]->Selected);
+        }
+        EXPECT_EQ(Surface()->Pixels().Image(), drawn);
+        EXPECT_EQ(w.ValueListEditor->rowCount(), 0);
+        w.ActRedo->trigger();
+        EXPECT_TRUE(objects[picked]->Hidden);
+        EXPECT_FALSE(objects[picked]->Selected);
+        Press({390, 290}); // empty space
+        Release({390, 290});
+        w.ActDel->trigger();
+        EXPECT_EQ(w.Document->History.size(), 4u) << "删除 with nothing selected does nothing";
+        w.ActUndo->trigger();
+        EXPECT_EQ(Surface()->Pixels().Image(), drawn);
+    }
 }
 
 // The red dashed line of a mirror icon is the axis the command mirrors about:

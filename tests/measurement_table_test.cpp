@@ -92,16 +92,14 @@ TEST_F(MeasurementTable, FollowsDrawingUndoRedoDeleteRatioAndZoom) {
     w.ActDel->trigger();
     EXPECT_EQ(Rows(), numbered({kLine, kSquare, kAngle}));
     w.ActUndo->trigger();
-    EXPECT_EQ(Rows(), numbered({kLine, kSquare})) << "undo takes the newest entry, the angle";
+    EXPECT_EQ(Rows(), numbered({kLine, kRect, kSquare, kAngle})) << "undo brings the deleted one back in its place";
     w.ActRedo->trigger();
-    w.ActRedo->trigger();
-    EXPECT_EQ(Rows(), numbered({kLine, kSquare, kAngle, kRect})) << "redo brings the deleted one back last";
+    EXPECT_EQ(Rows(), numbered({kLine, kSquare, kAngle}));
 
     ScriptedDialog<TScaleChoice> ratio(TScaleChoice{QStringLiteral("2:1"), false});
     w.ActRulerSet->trigger();
     const QStringList doubled = numbered({QStringLiteral("直线|2.0厘米|||"),
-                                          QStringLiteral("多边形||8.0厘米|4.0平方厘米|"), kAngle,
-                                          QStringLiteral("矩形||6.0厘米|2.0平方厘米|")});
+                                          QStringLiteral("多边形||8.0厘米|4.0平方厘米|"), kAngle});
     EXPECT_EQ(Rows(), doubled);
     w.ActZoomIn->trigger();
     ASSERT_DOUBLE_EQ(w.Document->Zoom, 2.0);

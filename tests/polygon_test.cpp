@@ -152,7 +152,7 @@ TEST_F(PolygonFixture, UndoRedoAndDeleteMoveIt) {
     EXPECT_EQ(document.FindEntryAt({70, 21}), &polygon);
     polygon.Selected = true;
     document.DeleteSelected();
-    EXPECT_EQ(document.RedoList.size(), 1u);
+    EXPECT_TRUE(polygon.Hidden);
     EXPECT_EQ(document.FindEntryAt({70, 21}), nullptr);
 }
 

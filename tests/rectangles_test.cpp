@@ -297,9 +297,10 @@ TEST_F(RectangleFixture, UndoRedoAndDeleteMoveEachShape) {
     EXPECT_EQ(document.Compose().Image(), all.Image());
     shapes[1]->Selected = true;
     document.DeleteSelected();
-    EXPECT_EQ(document.EntryListText(), QStringLiteral("矩形\r\n椭圆\r\n"));
-    document.Redo();
-    EXPECT_EQ(document.EntryListText(), QStringLiteral("矩形\r\n椭圆\r\n圆角矩形\r\n"));
+    EXPECT_EQ(document.EntryListText(), QStringLiteral("矩形\r\n圆角矩形\r\n椭圆\r\n删除\r\n"));
+    EXPECT_TRUE(shapes[1]->Hidden);
+    document.Undo();
+    EXPECT_EQ(document.Compose().Image(), all.Image());
 }
 
 TEST_F(RectangleFixture, CaptionsNameTheClass) {

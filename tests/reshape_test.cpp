@@ -327,34 +327,22 @@ TEST_F(ReshapeFixture, TheMovedObjectKeepsItsPlaceInTheDrawingOrder) {
     EXPECT_EQ(document.FindEntryAt({95, 55}), &under) << "the step itself is never picked";
 }
 
-TEST_F(ReshapeFixture, AStepWhoseObjectIsDestroyedChangesNothing) {
-    TGraphics& box = Add(MakeBox<TRectangle>());
-    DragObject(box, {60, 55}, {90, 55}, std::nullopt);
-    box.Selected = true;
-    document.DeleteSelected();
-    ASSERT_EQ(document.RedoList.size(), 1u);
-    Add(MakeLine<TLine>()); // drops the redo list and the box with it
-    auto* step = dynamic_cast<TReshape*>(document.History[0].get());
-    ASSERT_NE(step, nullptr);
-    EXPECT_EQ(step->Target, nullptr);
-    document.Undo();
-    document.Undo();
-    EXPECT_TRUE(document.History.empty());
-    document.Redo();
-    document.Redo();
-    EXPECT_EQ(document.History.size(), 2u);
-}
-
-TEST_F(ReshapeFixture, UndoingADeletedObjectsMoveStillPutsItBack) {
+TEST_F(ReshapeFixture, DeletingAMovedObjectAndUndoingBothPutsItBackWhereItWas) {
     TGraphics& box = Add(MakeBox<TRectangle>());
     const TPlacement before = box.GetPlacement();
     DragObject(box, {60, 55}, {90, 55}, std::nullopt);
     box.Selected = true;
     document.DeleteSelected();
-    document.Undo(); // the move, while the box waits in the redo list
+    EXPECT_TRUE(box.Hidden);
+    document.Undo(); // the delete
+    EXPECT_FALSE(box.Hidden);
+    EXPECT_EQ(box.GetPlacement(), Shifted(before, {30, 0}));
+    document.Undo(); // the move
+    EXPECT_EQ(box.GetPlacement(), before);
     document.Redo();
-    document.Redo(); // the box comes back, moved, at the end
-    EXPECT_EQ(document.History.back().get(), &box);
+    document.Redo();
+    EXPECT_EQ(document.History.front().get(), &box) << "the box keeps its place in the history";
+    EXPECT_TRUE(box.Hidden);
     EXPECT_EQ(box.GetPlacement(), Shifted(before, {30, 0}));
 }
 

@@ -130,6 +130,42 @@ TEST_F(StyleCommands, PenGoesToThePreparedObjectTheSelectedObjectOrTheStoredDefa
     }
 }
 
+// A new pen or font for an object drawn earlier is a step of the history.
+TEST_F(StyleCommands, PenAndFontOfTheSelectedObjectAreStepsThatUndoTakesBack) {
+    Arrange(Situation::ObjectSelected);
+    TFrmMain& w = *window;
+    const TPen pen = line->Pen;
+    const TFont font = line->Font;
+    {
+        ScriptedDialog<TPenChoice> dialog(TPenChoice{5, clRed});
+        w.ActPen->trigger();
+    }
+    TFont chosen = font;
+    chosen.Name = QStringLiteral("宋体");
+    chosen.Height = -30;
+    {
+        ScriptedDialog<TFont> dialog(chosen);
+        w.ActFont->trigger();
+    }
+    {
+        ScriptedDialog<TPenChoice> same(TPenChoice{5, clRed});
+        w.ActPen->trigger();
+    }
+    ASSERT_EQ(w.Document->History.size(), 3u) << "an unchanged pen is no step";
+    EXPECT_EQ(w.Document->History[1]->GetCaption(), QStringLiteral("修改样式"));
+    w.ActUndo->trigger();
+    EXPECT_EQ(line->Font, font);
+    EXPECT_EQ(line->Pen.Color, clRed);
+    w.ActUndo->trigger();
+    EXPECT_EQ(line->Pen, pen);
+    EXPECT_NE(Pixel(60, 50), (std::array<int, 3>{0, 0, 255})) << "the line shows its old pen";
+    w.ActRedo->trigger();
+    w.ActRedo->trigger();
+    EXPECT_EQ(line->Pen.Width, 5);
+    EXPECT_EQ(line->Font, chosen);
+    EXPECT_EQ(Stored("Set", "Pen"), QStringLiteral("-")) << "the defaults stay as they were";
+}
+
 TEST_F(StyleCommands, TheNextLineIsDrawnWithTheConfirmedPen) {
     Arrange(Situation::DrawingToolNothingSelected);
     ScriptedDialog<TPenChoice> dialog(TPenChoice{5, clRed});

@@ -90,8 +90,9 @@ TEST_F(KeysFixture, PressedKeysRunTheCommands) {
     Press({70, 20});
     Release({70, 20});
     ASSERT_TRUE(w.SelectedObject);
+    TGraphics* line = w.SelectedObject;
     Key(Qt::Key_Delete);
-    EXPECT_TRUE(w.Document->History.empty());
+    EXPECT_TRUE(line->Hidden);
     EXPECT_EQ(w.SelectedObject, nullptr);
 }
 

@@ -52,6 +52,15 @@ struct TForeignAnnotations {
     bool operator==(const TForeignAnnotations&) const = default;
 };
 
+// 保存 is about to write the flattened picture over the opened file, which
+// this program has not written since it was opened: the user overwrites it,
+// or chooses 另存为... instead (SaveAs set). Cancelling is no answer.
+struct TOverwriteOriginal {
+    QString FileName;
+    bool SaveAs = false;
+    bool operator==(const TOverwriteOriginal&) const = default;
+};
+
 using IPenDialog = IChoiceDialog<TPenChoice>;
 using IFontDialog = IChoiceDialog<TFont>;
 using IRulerDialog = IChoiceDialog<TScaleChoice>;

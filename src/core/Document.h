@@ -30,6 +30,11 @@ std::optional<double> PositiveNumberOf(const QString& text);
 // the scale dialog accepts it; what it accepts, SetScale converts.
 bool IsScaleRatio(const QString& text);
 
+class TTransact;
+
+// The latest picture's width and height times the zoom, each cut toward zero.
+QSize ZoomedSizeOf(const Picture& picture, double zoom);
+
 // One opened picture with everything drawn on it or done to it.
 class TVectorGraph {
 public:
@@ -43,10 +48,20 @@ public:
     // that fails the entry is destroyed and nothing changes. An edit step is
     // applied as it joins the history and taken back as it leaves it.
     void AddEntry(std::unique_ptr<TGraphics> entry);
+    // Moves the newest entry of the history to the redo list, unselected;
+    // any other entry stays where it is.
     void RemoveEntry(TGraphics* entry);
     void Undo();
     void Redo();
+    // The objects of the history marked selected and not deleted, oldest first.
+    std::vector<TGraphics*> SelectedObjects() const;
+    // Deletes the selected objects as one step; with none selected, nothing happens.
     void DeleteSelected();
+    // The history as it stands is the saved one; IsClean tells whether it
+    // still is, without looking at the entries: undo and redo back to that
+    // point make it clean again, an entry added after undoing past it never.
+    void MarkClean();
+    bool IsClean() const;
     TGraphics* FindEntryAt(const QPoint& point);
     QString EntryListText() const;
     void NotifyChange();
@@ -124,4 +139,10 @@ private:
     void StretchInto(const QRect& area, Picture& target, const TTintTable& table) const;
 
     std::unique_ptr<TGraphics> scaleBar_;
+    // The picture operations of the history, oldest first: the newest gives
+    // the latest picture without a walk over the history.
+    std::vector<const TTransact*> operations_;
+    // The length of the history when it was last saved; none when that
+    // state can no longer come back.
+    std::optional<std::size_t> cleanLength_ = 0;
 };

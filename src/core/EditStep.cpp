@@ -1,5 +1,3 @@
 #include "core/EditStep.h"
 
-TEditStep::TEditStep(TVectorGraph* document, TGraphics* target) : TGraphics(document, nullptr), Target(target) {
-    State = dsFinished;
-}
+TEditStep::TEditStep(TVectorGraph* document) : TGraphics(document, nullptr) { State = dsFinished; }

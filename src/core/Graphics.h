@@ -79,6 +79,9 @@ public:
     virtual void PaintBand(Canvas&) {}
 
     bool Selected = false;
+    // Deleted with 删除: kept in the history so that undo brings it back in
+    // its place, but neither drawn, picked nor measured.
+    bool Hidden = false;
     int State = dsNew;
     TVectorGraph* Document;
     ISurface* Surface;

@@ -1,7 +1,7 @@
 #include "core/Reshape.h"
 
 TReshape::TReshape(TVectorGraph* document, TGraphics* target, TPlacement before, TPlacement after)
-    : TEditStep(document, target), Before(std::move(before)), After(std::move(after)) {}
+    : TEditStep(document), Target(target), Before(std::move(before)), After(std::move(after)) {}
 
 QString TReshape::GetCaption() const { return QStringLiteral("调整图形"); }
 

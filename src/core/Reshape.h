@@ -12,6 +12,8 @@ public:
     void Apply() override;
     void Revert() override;
 
+    // Not owned; none for an object an older annotation file no longer had.
+    TGraphics* Target;
     TPlacement Before;
     TPlacement After;
 };

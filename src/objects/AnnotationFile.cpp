@@ -22,7 +22,6 @@ namespace {
 
 const QString kFormat = QStringLiteral("Torvane 标注");
 constexpr int kVersion = 1;
-constexpr qsizetype kMaxEntries = 100'000;
 
 [[noreturn]] void Fail(const QString& reason) { throw EReadError(reason); }
 
@@ -49,16 +48,25 @@ TPictureIdentity IdentifyPicture(const QString& fileName, const Picture& base) {
     return identity;
 }
 
-QJsonObject AnnotationState(const TVectorGraph& document) {
-    QJsonArray history;
-    for (const auto& entry : document.History)
-        history.append(EntryRecord(*entry));
+QJsonObject AnnotationSettings(const TVectorGraph& document) {
     return {{"ratio", document.ScaleText},
             {"tint", QJsonObject{{"red", document.TintRed},
                                  {"green", document.TintGreen},
                                  {"blue", document.TintBlue}}},
-            {"showScaleBar", document.ShowScaleBar},
-            {"history", history}};
+            {"showScaleBar", document.ShowScaleBar}};
+}
+
+QJsonObject AnnotationState(const TVectorGraph& document) {
+    TEntryPlaces places;
+    places.reserve(document.History.size());
+    for (std::size_t i = 0; i < document.History.size(); ++i)
+        places.emplace(document.History[i].get(), static_cast<int>(i));
+    QJsonArray history;
+    for (const auto& entry : document.History)
+        history.append(EntryRecord(*entry, places));
+    QJsonObject state = AnnotationSettings(document);
+    state.insert("history", history);
+    return state;
 }
 
 QByteArray AnnotationFileBytes(const TPictureIdentity& picture, const TVectorGraph& document) {
@@ -107,7 +115,7 @@ void RestoreAnnotations(const QJsonObject& state, TVectorGraph& document) {
     const int green = tint.Integer(QStringLiteral("green"), -255, 255);
     const int blue = tint.Integer(QStringLiteral("blue"), -255, 255);
     const bool showScaleBar = fields.Boolean(QStringLiteral("showScaleBar"));
-    const QJsonArray history = fields.Array(QStringLiteral("history"), kMaxEntries);
+    const QJsonArray history = fields.Array(QStringLiteral("history"), MaxHistoryEntries);
 
     document.SetScale(ratio);
     document.TintRed = red;

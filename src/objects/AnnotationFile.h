@@ -26,6 +26,10 @@ struct TPictureIdentity {
 // that cannot be read gives an empty hash.
 TPictureIdentity IdentifyPicture(const QString& fileName, const Picture& base);
 
+// What the file keeps of the document besides the picture and the history:
+// the ratio, the whole-picture tint and the scale bar flag.
+QJsonObject AnnotationSettings(const TVectorGraph& document);
+
 // What the file keeps of the document besides the picture. Two documents with
 // equal states compose the same pixels. Raises EError for an entry of a kind
 // the file cannot hold.

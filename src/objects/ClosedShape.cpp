@@ -1,9 +1,11 @@
 #include "objects/ClosedShape.h"
 
+#include "core/Document.h"
 #include "core/Platform.h"
 #include "core/Settings.h"
 #include "core/Tint.h"
 #include "core/TintDialog.h"
+#include "objects/TintChange.h"
 
 #include <QCursor>
 
@@ -50,20 +52,43 @@ void TFengBi::ApplyRegionTint(Picture& picture) const {
     TintRegion(picture, GetRegion(), TintRed, TintGreen, TintBlue);
 }
 
+TRegionTint TFengBi::Tint() const { return {Tinted, TintRed, TintGreen, TintBlue}; }
+
+void TFengBi::SetTint(const TRegionTint& tint) {
+    Tinted = tint.On;
+    TintRed = tint.Red;
+    TintGreen = tint.Green;
+    TintBlue = tint.Blue;
+    TintMenu.Items[TintToggleItem].Checked = tint.On;
+}
+
+namespace {
+
+// A shape of the history changes its tint as a step that undo takes back.
+void ChangeTint(TFengBi& shape, const TRegionTint& tint) {
+    const TRegionTint before = shape.Tint();
+    if (tint == before)
+        return;
+    if (shape.Document)
+        shape.Document->AddEntry(std::make_unique<TTintChange>(shape.Document, &shape, before, tint));
+    else
+        shape.SetTint(tint);
+    // New offsets of a shape that is not tinted show nothing.
+    if ((before.On || tint.On) && shape.Surface)
+        shape.Surface->Repaint();
+}
+
+} // namespace
+
 void TFengBi::TintColorClick(TMenuItem&) {
     const std::optional<TTintOffsets> chosen = Platform::MakeTintDialog()->Execute();
     if (!chosen)
         return;
-    TintRed = chosen->Red;
-    TintGreen = chosen->Green;
-    TintBlue = chosen->Blue;
-    if (Tinted && Surface)
-        Surface->Repaint();
+    ChangeTint(*this, {Tinted, chosen->Red, chosen->Green, chosen->Blue});
 }
 
-void TFengBi::TintToggleClick(TMenuItem& sender) {
-    sender.Checked = !sender.Checked;
-    Tinted = sender.Checked;
-    if (Surface)
-        Surface->Repaint();
+void TFengBi::TintToggleClick(TMenuItem&) {
+    TRegionTint tint = Tint();
+    tint.On = !tint.On;
+    ChangeTint(*this, tint);
 }

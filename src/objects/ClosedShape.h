@@ -6,6 +6,15 @@
 
 #include <cstdint>
 
+// A shape's own tint: whether it is on, and its colour offset triple.
+struct TRegionTint {
+    bool On = false;
+    std::int32_t Red = 255;
+    std::int32_t Green = 255;
+    std::int32_t Blue = 255;
+    bool operator==(const TRegionTint&) const = default;
+};
+
 // The base of every closed shape. A shape can tint its own interior with a
 // colour offset triple of its own, switched and chosen from its own pop-up
 // menu; the triple acts on the blue, green and red bytes as the picture's tint does.
@@ -31,6 +40,9 @@ public:
     void TintColorClick(TMenuItem& sender);
     // Switches the tint on or off.
     void TintToggleClick(TMenuItem& sender);
+    TRegionTint Tint() const;
+    // Sets the tint and the menu's switch with it.
+    void SetTint(const TRegionTint& tint);
 
     TPopupMenu TintMenu;
     std::int32_t TintRed = 255;

@@ -2,7 +2,9 @@
 
 #include "core/Document.h"
 #include "core/Errors.h"
+#include "core/DeleteStep.h"
 #include "core/Reshape.h"
+#include "core/StyleChange.h"
 #include "imaging/Filters.h"
 #include "imaging/PictureFile.h"
 #include "imaging/Transforms.h"
@@ -13,12 +15,14 @@
 #include "objects/Rectangles.h"
 #include "objects/TextBox.h"
 #include "objects/TextChange.h"
+#include "objects/TintChange.h"
 
 #include <QJsonArray>
 #include <climits>
 #include <cmath>
 #include <functional>
 #include <typeindex>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -64,13 +68,23 @@ TFont FontFrom(const TRecordFields& fields) {
     return font;
 }
 
+QJsonObject PenRecord(const TPen& pen) {
+    return {{"color", pen.Color}, {"width", pen.Width}, {"style", pen.Style}, {"mode", pen.Mode}};
+}
+
+TPen PenFrom(const TRecordFields& fields) {
+    TPen pen;
+    pen.Color = fields.Integer(QStringLiteral("color"), INT_MIN, INT_MAX);
+    pen.Width = fields.Integer(QStringLiteral("width"), 0, MaxPictureSide);
+    pen.Style = TPenStyle(fields.Integer(QStringLiteral("style"), psSolid, psInsideFrame));
+    pen.Mode = TPenMode(fields.Integer(QStringLiteral("mode"), pmBlack, pmNotXor));
+    return pen;
+}
+
 void WriteStyles(const TGraphics& entry, QJsonObject& record) {
     record.insert("font", FontRecord(entry.Font));
     record.insert("brush", QJsonObject{{"color", entry.Brush.Color()}, {"style", entry.Brush.Style()}});
-    record.insert("pen", QJsonObject{{"color", entry.Pen.Color},
-                                     {"width", entry.Pen.Width},
-                                     {"style", entry.Pen.Style},
-                                     {"mode", entry.Pen.Mode}});
+    record.insert("pen", PenRecord(entry.Pen));
 }
 
 void ReadStyles(const TRecordFields& fields, TGraphics& entry) {
@@ -79,11 +93,7 @@ void ReadStyles(const TRecordFields& fields, TGraphics& entry) {
     // The colour first: giving a colour to a clear brush makes it solid.
     entry.Brush.SetColor(brush.Integer(QStringLiteral("color"), INT_MIN, INT_MAX));
     entry.Brush.SetStyle(TBrushStyle(brush.Integer(QStringLiteral("style"), bsSolid, bsDiagCross)));
-    const TRecordFields pen = fields.Object(QStringLiteral("pen"));
-    entry.Pen.Color = pen.Integer(QStringLiteral("color"), INT_MIN, INT_MAX);
-    entry.Pen.Width = pen.Integer(QStringLiteral("width"), 0, MaxPictureSide);
-    entry.Pen.Style = TPenStyle(pen.Integer(QStringLiteral("style"), psSolid, psInsideFrame));
-    entry.Pen.Mode = TPenMode(pen.Integer(QStringLiteral("mode"), pmBlack, pmNotXor));
+    entry.Pen = PenFrom(fields.Object(QStringLiteral("pen")));
 }
 
 // Geometry
@@ -167,21 +177,19 @@ void ReadAngle(const TRecordFields& fields, TAngle& angle) {
     angle.Angle = fields.Number(QStringLiteral("angle"), 0, 2 * M_PI);
 }
 
-void WriteTint(const TFengBi& shape, QJsonObject& record) {
-    record.insert("tint", QJsonObject{{"on", shape.Tinted},
-                                      {"red", shape.TintRed},
-                                      {"green", shape.TintGreen},
-                                      {"blue", shape.TintBlue}});
+QJsonObject TintRecord(const TRegionTint& tint) {
+    return {{"on", tint.On}, {"red", tint.Red}, {"green", tint.Green}, {"blue", tint.Blue}};
 }
 
+TRegionTint TintFrom(const TRecordFields& fields) {
+    return {fields.Boolean(QStringLiteral("on")), fields.Integer(QStringLiteral("red"), -255, 255),
+            fields.Integer(QStringLiteral("green"), -255, 255), fields.Integer(QStringLiteral("blue"), -255, 255)};
+}
+
+void WriteTint(const TFengBi& shape, QJsonObject& record) { record.insert("tint", TintRecord(shape.Tint())); }
+
 void ReadTint(const TRecordFields& fields, TFengBi& shape) {
-    const TRecordFields tint = fields.Object(QStringLiteral("tint"));
-    shape.Tinted = tint.Boolean(QStringLiteral("on"));
-    shape.TintRed = tint.Integer(QStringLiteral("red"), -255, 255);
-    shape.TintGreen = tint.Integer(QStringLiteral("green"), -255, 255);
-    shape.TintBlue = tint.Integer(QStringLiteral("blue"), -255, 255);
-    // The shape's menu shows the switch as it stands.
-    shape.TintMenu.Items[TFengBi::TintToggleItem].Checked = shape.Tinted;
+    shape.SetTint(TintFrom(fields.Object(QStringLiteral("tint"))));
 }
 
 void WriteRectangle(const TRectangle& shape, QJsonObject& record) {
@@ -221,28 +229,33 @@ void ReadPolygon(const TRecordFields& fields, TPolygon& shape) {
     shape.Points = PointsFrom(fields, shape, 4, kMaxPoints);
 }
 
-// An edit step names the object it changes by its index in the history, which
-// holds every earlier entry while the file is read; null for an object that
-// is gone (deleted, or in the redo list, which the file does not keep).
-QJsonValue TargetRecord(const TEditStep& step) {
-    const auto& history = step.Document->History;
-    for (std::size_t i = 0; i < history.size(); ++i)
-        if (history[i].get() == step.Target)
-            return static_cast<int>(i);
-    return QJsonValue::Null;
+// An edit step names the objects it changes by their indexes in the history,
+// which holds every earlier entry while the file is read; null for an object
+// that an older file no longer had.
+QJsonValue TargetRecord(const TGraphics* target, const TEntryPlaces& places) {
+    const auto found = places.find(target);
+    return found == places.end() ? QJsonValue(QJsonValue::Null) : QJsonValue(found->second);
 }
 
-// The earlier annotation object a step changes, of the class Target; none for null.
+// The earlier annotation object at an index of the history, of the class
+// Target: no picture operation, no step and nothing deleted.
+template <typename Target> Target* TargetAt(const QJsonValue& value, const QString& name, TVectorGraph& document) {
+    const auto& history = document.History;
+    const double index = value.toDouble(-1);
+    if (!value.isDouble() || index != std::trunc(index) || index < 0 || index >= double(history.size()))
+        Fail(QStringLiteral("%1超出范围").arg(FieldName(name)));
+    auto* target = dynamic_cast<Target*>(history[static_cast<std::size_t>(index)].get());
+    if (!target || target->Hidden || TVectorGraph::IsPictureOperation(target) || dynamic_cast<TEditStep*>(target))
+        Fail(QStringLiteral("%1不是能这样修改的图形").arg(FieldName(name)));
+    return target;
+}
+
+// The object a step changes, of the class Target; none for null.
 template <typename Target> Target* TargetFrom(const TRecordFields& fields, TVectorGraph& document) {
     const QString name = QStringLiteral("target");
     if (fields.IsNull(name))
         return nullptr;
-    const auto& history = document.History;
-    const int index = fields.Integer(name, 0, static_cast<int>(history.size()) - 1);
-    auto* target = dynamic_cast<Target*>(history[index].get());
-    if (!target || TVectorGraph::IsPictureOperation(target) || dynamic_cast<TEditStep*>(target))
-        Fail(QStringLiteral("%1不是能这样修改的图形").arg(FieldName(name)));
-    return target;
+    return TargetAt<Target>(fields.Value(name), name, document);
 }
 
 QJsonObject PlacementRecord(const TPlacement& placement) {
@@ -265,8 +278,8 @@ TPlacement PlacementFrom(const TRecordFields& fields, const QString& name, const
     return placement;
 }
 
-void WriteReshape(const TReshape& step, QJsonObject& record) {
-    record.insert("target", TargetRecord(step));
+void WriteReshape(const TReshape& step, const TEntryPlaces& places, QJsonObject& record) {
+    record.insert("target", TargetRecord(step.Target, places));
     record.insert("before", PlacementRecord(step.Before));
     record.insert("after", PlacementRecord(step.After));
 }
@@ -280,8 +293,8 @@ std::unique_ptr<TReshape> ReadReshape(const TRecordFields& fields, TVectorGraph&
                                       PlacementFrom(fields, QStringLiteral("after"), target));
 }
 
-void WriteTextChange(const TTextChange& step, QJsonObject& record) {
-    record.insert("target", TargetRecord(step));
+void WriteTextChange(const TTextChange& step, const TEntryPlaces& places, QJsonObject& record) {
+    record.insert("target", TargetRecord(step.Target, places));
     record.insert("before", step.Before);
     record.insert("after", step.After);
 }
@@ -295,6 +308,61 @@ std::unique_ptr<TTextChange> ReadTextChange(const TRecordFields& fields, TVector
     return std::make_unique<TTextChange>(&document, target, before, after);
 }
 
+void WriteDelete(const TDeleteStep& step, const TEntryPlaces& places, QJsonObject& record) {
+    QJsonArray targets;
+    for (const TGraphics* target : step.Targets)
+        targets.append(TargetRecord(target, places));
+    record.insert("targets", targets);
+}
+
+std::unique_ptr<TDeleteStep> ReadDelete(const TRecordFields& fields, TVectorGraph& document) {
+    const QString name = QStringLiteral("targets");
+    const QJsonArray list = fields.Array(name, MaxHistoryEntries);
+    if (list.isEmpty())
+        Fail(QStringLiteral("%1为空").arg(FieldName(name)));
+    std::vector<TGraphics*> targets;
+    std::unordered_set<const TGraphics*> seen;
+    for (const QJsonValue& value : list) {
+        TGraphics* target = TargetAt<TGraphics>(value, name, document);
+        if (!seen.insert(target).second)
+            Fail(QStringLiteral("%1中有重复的图形").arg(FieldName(name)));
+        targets.push_back(target);
+    }
+    return std::make_unique<TDeleteStep>(&document, std::move(targets));
+}
+
+QJsonObject LookRecord(const TLook& look) { return {{"pen", PenRecord(look.Pen)}, {"font", FontRecord(look.Font)}}; }
+
+TLook LookFrom(const TRecordFields& fields) {
+    return {PenFrom(fields.Object(QStringLiteral("pen"))), FontFrom(fields.Object(QStringLiteral("font")))};
+}
+
+void WriteStyleChange(const TStyleChange& step, const TEntryPlaces& places, QJsonObject& record) {
+    record.insert("target", TargetRecord(step.Target, places));
+    record.insert("before", LookRecord(step.Before));
+    record.insert("after", LookRecord(step.After));
+}
+
+std::unique_ptr<TStyleChange> ReadStyleChange(const TRecordFields& fields, TVectorGraph& document) {
+    const QString name = QStringLiteral("target");
+    auto* target = TargetAt<TGraphics>(fields.Value(name), name, document);
+    return std::make_unique<TStyleChange>(&document, target, LookFrom(fields.Object(QStringLiteral("before"))),
+                                          LookFrom(fields.Object(QStringLiteral("after"))));
+}
+
+void WriteTintChange(const TTintChange& step, const TEntryPlaces& places, QJsonObject& record) {
+    record.insert("target", TargetRecord(step.Target, places));
+    record.insert("before", TintRecord(step.Before));
+    record.insert("after", TintRecord(step.After));
+}
+
+std::unique_ptr<TTintChange> ReadTintChange(const TRecordFields& fields, TVectorGraph& document) {
+    const QString name = QStringLiteral("target");
+    auto* target = TargetAt<TFengBi>(fields.Value(name), name, document);
+    return std::make_unique<TTintChange>(&document, target, TintFrom(fields.Object(QStringLiteral("before"))),
+                                         TintFrom(fields.Object(QStringLiteral("after"))));
+}
+
 // A picture operation is its kind alone: its result is computed again.
 void WriteOperation(const TGraphics&, QJsonObject&) {}
 void ReadOperation(const TRecordFields&, TGraphics&) {}
@@ -302,7 +370,7 @@ void ReadOperation(const TRecordFields&, TGraphics&) {}
 struct TEntryKind {
     QString Name;
     std::type_index Type;
-    std::function<void(const TGraphics&, QJsonObject&)> Write;
+    std::function<void(const TGraphics&, const TEntryPlaces&, QJsonObject&)> Write;
     std::function<std::unique_ptr<TGraphics>(const TRecordFields&, TVectorGraph&)> Read;
 };
 
@@ -311,7 +379,7 @@ template <typename Entry, typename Base>
 TEntryKind Kind(const char* name, void (*write)(const Base&, QJsonObject&),
                 void (*read)(const TRecordFields&, Base&)) {
     return {QLatin1String(name), typeid(Entry),
-            [write](const TGraphics& entry, QJsonObject& record) {
+            [write](const TGraphics& entry, const TEntryPlaces&, QJsonObject& record) {
                 write(static_cast<const Entry&>(entry), record);
             },
             [read](const TRecordFields& fields, TVectorGraph& document) -> std::unique_ptr<TGraphics> {
@@ -325,11 +393,11 @@ TEntryKind Kind(const char* name, void (*write)(const Base&, QJsonObject&),
 // A kind whose entries are built from their record, such as edit steps,
 // which are made for the object they change.
 template <typename Entry>
-TEntryKind BuiltKind(const char* name, void (*write)(const Entry&, QJsonObject&),
+TEntryKind BuiltKind(const char* name, void (*write)(const Entry&, const TEntryPlaces&, QJsonObject&),
                      std::unique_ptr<Entry> (*build)(const TRecordFields&, TVectorGraph&)) {
     return {QLatin1String(name), typeid(Entry),
-            [write](const TGraphics& entry, QJsonObject& record) {
-                write(static_cast<const Entry&>(entry), record);
+            [write](const TGraphics& entry, const TEntryPlaces& places, QJsonObject& record) {
+                write(static_cast<const Entry&>(entry), places, record);
             },
             [build](const TRecordFields& fields, TVectorGraph& document) -> std::unique_ptr<TGraphics> {
                 return build(fields, document);
@@ -357,6 +425,9 @@ const std::vector<TEntryKind>& EntryKinds() {
         Kind<TNoAcute, TGraphics>("smooth", WriteOperation, ReadOperation),
         BuiltKind<TReshape>("reshape", WriteReshape, ReadReshape),
         BuiltKind<TTextChange>("textChange", WriteTextChange, ReadTextChange),
+        BuiltKind<TDeleteStep>("delete", WriteDelete, ReadDelete),
+        BuiltKind<TStyleChange>("styleChange", WriteStyleChange, ReadStyleChange),
+        BuiltKind<TTintChange>("tintChange", WriteTintChange, ReadTintChange),
     };
     return kinds;
 }
@@ -365,11 +436,11 @@ const std::vector<TEntryKind>& EntryKinds() {
 
 QString FieldName(const QString& name) { return QStringLiteral("“%1”").arg(name); }
 
-QJsonObject EntryRecord(const TGraphics& entry) {
+QJsonObject EntryRecord(const TGraphics& entry, const TEntryPlaces& places) {
     for (const TEntryKind& kind : EntryKinds()) {
         if (kind.Type == std::type_index(typeid(entry))) {
             QJsonObject record{{"kind", kind.Name}};
-            kind.Write(entry, record);
+            kind.Write(entry, places, record);
             return record;
         }
     }
@@ -395,6 +466,13 @@ QJsonValue TRecordFields::Field(const QString& name, QJsonValue::Type type) cons
 }
 
 bool TRecordFields::IsNull(const QString& name) const { return object_.value(name).isNull(); }
+
+QJsonValue TRecordFields::Value(const QString& name) const {
+    const QJsonValue value = object_.value(name);
+    if (value.isUndefined())
+        Fail(QStringLiteral("缺少%1").arg(FieldName(name)));
+    return value;
+}
 
 int TRecordFields::Integer(const QString& name, int low, int high) const {
     const double value = Number(name, low, high);

@@ -5,6 +5,7 @@
 #include <QPointF>
 #include <QString>
 #include <memory>
+#include <unordered_map>
 
 class TGraphics;
 class TVectorGraph;
@@ -14,9 +15,16 @@ class TVectorGraph;
 // coordinates, text and tint state. Picture operations keep their kind alone.
 // Each kind has a reader and a writer of its own in EntryRecords.cpp.
 
+// The most entries a history kept in a file may have.
+constexpr qsizetype MaxHistoryEntries = 100'000;
+
+// The index of every entry in the history, by entry: steps name the objects
+// they change by index, and a lookup here keeps writing a file linear.
+using TEntryPlaces = std::unordered_map<const TGraphics*, int>;
+
 // The record of an entry; raises EError for an entry of a kind no record is
 // made for, so that no step is left out of a file unnoticed.
-QJsonObject EntryRecord(const TGraphics& entry);
+QJsonObject EntryRecord(const TGraphics& entry, const TEntryPlaces& places);
 
 // A finished entry for the document, built from its record. Raises EReadError
 // with the reason when the kind is unknown or a field is missing, of the wrong
@@ -32,6 +40,8 @@ public:
 
     // The field is there and null.
     bool IsNull(const QString& name) const;
+    // The field, of any type, which must be there.
+    QJsonValue Value(const QString& name) const;
     int Integer(const QString& name, int low, int high) const;
     double Number(const QString& name, double low, double high) const;
     bool Boolean(const QString& name) const;

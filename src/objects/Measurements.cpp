@@ -39,8 +39,11 @@ std::optional<TMeasurement> MeasurementOf(const TVectorGraph& document, TGraphic
 
 std::vector<TMeasurement> MeasurementsOf(const TVectorGraph& document) {
     std::vector<TMeasurement> measurements;
-    for (const auto& entry : document.History)
+    for (const auto& entry : document.History) {
+        if (entry->Hidden)
+            continue;
         if (std::optional<TMeasurement> measurement = MeasurementOf(document, *entry))
             measurements.push_back(std::move(*measurement));
+    }
     return measurements;
 }

@@ -24,6 +24,6 @@ struct TMeasurement {
 };
 
 // The measuring entries of the history in order: lines, arrows, measuring
-// lines, closed shapes and angle markers. Picture operations and entries without a
-// measurement are left out.
+// lines, closed shapes and angle markers. Picture operations, deleted objects
+// and entries without a measurement are left out.
 std::vector<TMeasurement> MeasurementsOf(const TVectorGraph& document);

@@ -6,18 +6,18 @@
 #include "objects/TextLayout.h"
 
 TTextChange::TTextChange(TVectorGraph* document, TText* target, QString before, QString after)
-    : TEditStep(document, target), Before(std::move(before)), After(std::move(after)) {}
+    : TEditStep(document), Target(target), Before(std::move(before)), After(std::move(after)) {}
 
 QString TTextChange::GetCaption() const { return QStringLiteral("修改文字"); }
 
 void TTextChange::Apply() {
-    if (auto* box = dynamic_cast<TText*>(Target))
-        box->Text = After;
+    if (Target)
+        Target->Text = After;
 }
 
 void TTextChange::Revert() {
-    if (auto* box = dynamic_cast<TText*>(Target))
-        box->Text = Before;
+    if (Target)
+        Target->Text = Before;
 }
 
 bool EditText(TVectorGraph& document, TText& box) {

@@ -15,6 +15,8 @@ public:
     void Apply() override;
     void Revert() override;
 
+    // Not owned; none for a box an older annotation file no longer had.
+    TText* Target;
     QString Before;
     QString After;
 };

@@ -10,28 +10,16 @@
 #include <QCloseEvent>
 #include <QListWidget>
 
-namespace {
-
-// The state to compare with the saved one; none for a history holding a step
-// the file cannot keep, which therefore never counts as saved.
-std::optional<QJsonObject> StateOf(const TVectorGraph* document) {
-    if (!document)
-        return QJsonObject();
-    try {
-        return AnnotationState(*document);
-    } catch (const EError&) {
-        return std::nullopt;
-    }
-}
-
-} // namespace
-
 bool TFrmMain::HasUnsavedChanges() const {
-    const std::optional<QJsonObject> current = StateOf(Document.get());
-    return !current || current != savedState_;
+    return Document && (!Document->IsClean() || AnnotationSettings(*Document) != savedSettings_);
 }
 
-void TFrmMain::MarkSaved() { savedState_ = StateOf(Document.get()); }
+void TFrmMain::MarkSaved() {
+    if (!Document)
+        return;
+    Document->MarkClean();
+    savedSettings_ = AnnotationSettings(*Document);
+}
 
 bool TFrmMain::MaySetWorkAside() {
     if (!HasUnsavedChanges())

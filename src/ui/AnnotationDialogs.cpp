@@ -53,6 +53,25 @@ public:
     }
 };
 
+class TOverwriteOriginalBox : public IChoiceDialog<TOverwriteOriginal> {
+public:
+    std::optional<TOverwriteOriginal> Execute(const TOverwriteOriginal& current) override {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Torvane"),
+                        QStringLiteral("保存会用带标注的图片覆盖原图 %1。").arg(current.FileName),
+                        QMessageBox::NoButton, QApplication::activeWindow());
+        QPushButton* overwrite = box.addButton(QStringLiteral("覆盖"), QMessageBox::AcceptRole);
+        QPushButton* saveAs = box.addButton(QStringLiteral("另存为..."), QMessageBox::ActionRole);
+        box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+        box.setDefaultButton(saveAs);
+        box.exec();
+        if (box.clickedButton() != overwrite && box.clickedButton() != saveAs)
+            return std::nullopt;
+        TOverwriteOriginal answer = current;
+        answer.SaveAs = box.clickedButton() == saveAs;
+        return answer;
+    }
+};
+
 } // namespace
 
 QString PromptSaveAnnotations(QWidget* owner, const QString& proposed, const TAskReplace& askReplace) {
@@ -83,4 +102,6 @@ void InstallAnnotationQuestions() {
     Platform::SetChoiceDialogFactory<TSaveChanges>([] { return std::make_unique<TSaveChangesBox>(); });
     Platform::SetChoiceDialogFactory<TForeignAnnotations>(
         [] { return std::make_unique<TForeignAnnotationsBox>(); });
+    Platform::SetChoiceDialogFactory<TOverwriteOriginal>(
+        [] { return std::make_unique<TOverwriteOriginalBox>(); });
 }

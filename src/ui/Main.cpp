@@ -34,10 +34,6 @@ QStringList LinesOf(const QString& text) {
     return lines;
 }
 
-bool Holds(const std::vector<std::unique_ptr<TGraphics>>& list, const TGraphics* entry) {
-    return std::any_of(list.begin(), list.end(), [entry](const auto& item) { return item.get() == entry; });
-}
-
 } // namespace
 
 TFrmMain::TFrmMain(PictureLoader loader, QWidget* parent) : QMainWindow(parent), Loader(std::move(loader)) {
@@ -86,6 +82,7 @@ void TFrmMain::OpenDocument(const QString& fileName) {
     FileName = fileName;
     OpenedPicture = IdentifyPicture(fileName, opened->BasePicture);
     AnnotationFileName.clear();
+    overwriteAgreed_ = false;
     InstallDocument(std::move(opened));
     try {
         Document->SetScale(ReadScaleRatio());
@@ -166,20 +163,28 @@ void TFrmMain::RefreshEntryList() {
         ListBox1->addItems(LinesOf(Document->EntryListText()));
 }
 
+bool TFrmMain::InHistory(const TGraphics* entry) const {
+    return Document && std::any_of(Document->History.begin(), Document->History.end(),
+                                   [entry](const auto& item) { return item.get() == entry; });
+}
+
 void TFrmMain::FollowSelection() {
     if (!SelectedObject || !Document)
         return;
-    const bool inHistory = SelectedObject == Document->ScaleBar() || Holds(Document->History, SelectedObject);
-    // An undone or deleted object may come back with redo; a destroyed one never.
-    if (!inHistory && !Holds(Document->RedoList, SelectedObject))
+    // An undone or deleted object is forgotten unselected: it comes back
+    // with redo or undo as any other, and is destroyed only after this.
+    const bool shown =
+        SelectedObject == Document->ScaleBar() || (!SelectedObject->Hidden && InHistory(SelectedObject));
+    if (!shown) {
+        SelectedObject->Selected = false;
         SelectedObject = nullptr;
-    ShowProperties(inHistory && SelectedObject->Selected ? SelectedObject->GetInfo() : QString());
+    }
+    ShowProperties(SelectedObject && SelectedObject->Selected ? SelectedObject->GetInfo() : QString());
 }
 
 TLine* TFrmMain::SelectedLine() const {
     auto* line = dynamic_cast<TLine*>(SelectedObject);
-    return line && line->Selected && line->Length > 0 && Document && Holds(Document->History, line) ? line
-                                                                                                  : nullptr;
+    return line && line->Selected && line->Length > 0 && InHistory(line) ? line : nullptr;
 }
 
 void TFrmMain::SelectionChanged() {
@@ -286,7 +291,7 @@ void TFrmMain::CompletionCheck() {
 
 bool TFrmMain::GrabHandle(TMouseButton button, TShiftState shift, const QPoint& point) {
     if (button != mbLeft || (shift & ssDouble) || !SelectedObject || !SelectedObject->Selected ||
-        !Holds(Document->History, SelectedObject))
+        !InHistory(SelectedObject))
         return false;
     const std::optional<THandle> handle = HandleAt(*SelectedObject, point);
     if (handle)

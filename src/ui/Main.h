@@ -2,6 +2,7 @@
 
 #include "core/Document.h"
 #include "core/Graphics.h"
+#include "core/StyleChange.h"
 #include "objects/AnnotationFile.h"
 #include "ui/ToolFactory.h"
 
@@ -48,8 +49,9 @@ public:
     // applied only when the user agrees. Unsaved changes are asked about
     // first; any failure after that changes nothing.
     void OpenAnnotationFile(const QString& fileName);
-    // Whether anything the annotation file keeps has changed since the last
-    // 保存, 另存为 or 保存标注.
+    // Whether anything the annotation file keeps has changed since it was
+    // last saved with 保存标注 or opened: told by the history's clean point
+    // and the few settings beside it, never by writing the document out.
     bool HasUnsavedChanges() const;
     // Before the work is set aside: with unsaved changes, asks "是否保存标注？"
     // and saves the annotations on 是. True to go on; false on 取消, a
@@ -243,6 +245,14 @@ private:
     // Shows and stores the document's new ratio after it was set.
     void ScaleChanged();
 
-    // The annotation state at the last save; none when it could not be taken.
-    std::optional<QJsonObject> savedState_;
+    // Whether the entry is in the document's history.
+    bool InHistory(const TGraphics* entry) const;
+    // Gives the selected object a pen and font: a step for an object of the
+    // history, directly for the scale bar, which is none.
+    void ChangeLook(const TLook& look);
+
+    // The ratio, tint and scale bar flag at the last save of the annotations.
+    QJsonObject savedSettings_;
+    // 保存 may write over the opened file without asking: the user agreed once.
+    bool overwriteAgreed_ = false;
 };

@@ -2,6 +2,7 @@
 // the pen, font and scale commands are in StyleCommands.cpp.
 #include "ui/Main.h"
 
+#include "core/ChoiceDialogs.h"
 #include "core/Errors.h"
 #include "core/SaveOpened.h"
 #include "imaging/Filters.h"
@@ -79,7 +80,9 @@ void TFrmMain::ActDelExecute() {
     if (!Document)
         return;
     Document->DeleteSelected();
-    ShowProperties(QString());
+    // The scale bar is no entry to delete; it stays, unselected.
+    if (SelectedObject)
+        UnselectCurrent();
     SelectedObject = nullptr;
     SelectionChanged();
     PaintBoxPaint();
@@ -151,16 +154,27 @@ void TFrmMain::ActSaveAsExecute() {
     if (chosen.FileName.isEmpty())
         return;
     SaveAsKind(*Document, chosen.FileName, chosen.Kind, Document->Zoom);
-    MarkSaved();
-    ShowTitle();
 }
 
 void TFrmMain::ActSaveExecute() {
     // With no picture opened there is nothing to save over.
     if (!Document || FileName.isEmpty())
         return;
+    // The original goes for good: asked once for each opened picture.
+    if (!overwriteAgreed_) {
+        const std::optional<TOverwriteOriginal> answer =
+            Platform::AskChoice(TOverwriteOriginal{QFileInfo(FileName).fileName()});
+        if (!answer)
+            return;
+        if (answer->SaveAs) {
+            ActSaveAsExecute();
+            return;
+        }
+        overwriteAgreed_ = true;
+    }
     SaveOverOpenedFile(*Document, FileName);
-    MarkSaved();
+    // The annotations now belong to the file as written; they are not saved by this.
+    OpenedPicture = IdentifyPicture(FileName, Document->LatestPicture());
     ShowTitle();
 }
 

@@ -22,8 +22,9 @@ void TFrmMain::ActPenExecute() {
     if (Drawing)
         apply(Drawing->Pen);
     if (SelectedObject) {
-        apply(SelectedObject->Pen);
-        PaintBoxPaint();
+        TLook look = LookOf(*SelectedObject);
+        apply(look.Pen);
+        ChangeLook(look);
     } else {
         apply(surface.Pen);
         WritePenDefaults(surface.Pen.Width, surface.Pen.Color);
@@ -38,12 +39,26 @@ void TFrmMain::ActFontExecute() {
     if (Drawing) {
         Drawing->Font = *chosen;
     } else if (SelectedObject) {
-        SelectedObject->Font = *chosen;
-        PaintBoxPaint();
+        TLook look = LookOf(*SelectedObject);
+        look.Font = *chosen;
+        ChangeLook(look);
     } else {
         surface.Font = *chosen;
         WriteFontDefaults(surface.Font);
     }
+}
+
+void TFrmMain::ChangeLook(const TLook& look) {
+    if (look == LookOf(*SelectedObject))
+        return;
+    if (InHistory(SelectedObject)) {
+        Document->AddEntry(
+            std::make_unique<TStyleChange>(Document.get(), SelectedObject, LookOf(*SelectedObject), look));
+    } else {
+        SelectedObject->Pen = look.Pen;
+        SelectedObject->Font = look.Font;
+    }
+    PaintBoxPaint();
 }
 
 void TFrmMain::ActRulerSetExecute() {
