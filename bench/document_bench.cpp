@@ -264,13 +264,15 @@ std::unique_ptr<TVectorGraph> LongSession() {
 
 void BM_UnsavedChangesCheck(benchmark::State& state) {
     auto document = LongSession();
-    const QJsonObject saved = AnnotationState(*document);
+    document->MarkClean();
+    const QJsonObject saved = AnnotationSettings(*document);
     QImage photograph(kPhoto, QImage::Format_BGR888);
     photograph.fill(Qt::white);
     QImage copy = photograph.copy();
     double total = 0, floorTotal = 0;
     for (auto _ : state) {
-        total += SecondsOf([&] { benchmark::DoNotOptimize(AnnotationState(*document) != saved); });
+        total += SecondsOf(
+            [&] { benchmark::DoNotOptimize(!document->IsClean() || AnnotationSettings(*document) != saved); });
         floorTotal += CopySeconds(photograph, copy);
     }
     Report(state, total, floorTotal);
