@@ -4,7 +4,6 @@
 #include "core/Canvas.h"
 #include "core/Calibration.h"
 #include "core/ChoiceDialogs.h"
-#include "core/Screen.h"
 #include "core/Settings.h"
 #include "objects/Lines.h"
 #include "ui/DrawingSurface.h"
@@ -49,11 +48,13 @@ void TFrmMain::ActFontExecute() {
 void TFrmMain::ActRulerSetExecute() {
     if (!Document)
         return;
-    const std::optional<TScaleChoice> chosen =
-        Platform::AskChoice(TScaleChoice{Document->ScaleText, Document->ShowScaleBar});
+    const std::optional<TScaleChoice> chosen = Platform::AskChoice(
+        TScaleChoice{Document->ScaleText, Document->ShowScaleBar, Document->Units, Document->Calibration});
     if (chosen) {
         Document->SetScale(chosen->Ratio);
         Document->ShowScaleBar = chosen->ShowScaleBar;
+        Document->Units = chosen->Units;
+        Document->Calibration = chosen->Calibration;
         // A hidden bar cannot be picked, so it does not stay picked either.
         if (!Document->ShowScaleBar && SelectedObject && SelectedObject == Document->ScaleBar()) {
             UnselectCurrent();
@@ -69,9 +70,16 @@ void TFrmMain::ActCalibrateExecute() {
     TLine* line = SelectedLine();
     if (!Document || !line)
         return;
-    const std::optional<TLineCalibration> chosen = Platform::AskChoice(TLineCalibration{line->Length, 0});
+    const std::optional<TLineCalibration> chosen = Platform::AskChoice(TLineCalibration{line->Length});
     if (chosen) {
-        Document->SetScale(CalibratedRatio(line->Length, chosen->Centimetres, Screen::PixelsPerInch()));
+        const QString ratio =
+            CalibratedRatio(line->Length, chosen->Length / UnitsPerCentimetre(chosen->Units.Unit));
+        // Saved first: a settings file that cannot be written leaves the document as it was.
+        if (!chosen->Name.isEmpty())
+            WriteCalibration({chosen->Name, ratio, chosen->Units});
+        Document->SetScale(ratio);
+        Document->Units = chosen->Units;
+        Document->Calibration = chosen->Name;
         ScaleChanged();
     }
     PressSelectTool();
@@ -83,4 +91,6 @@ void TFrmMain::ScaleChanged() {
     PaintBoxPaint();
     RefreshMeasurements();
     WriteScaleRatio(Document->ScaleText);
+    WriteDisplayUnit(Document->Units);
+    WriteActiveCalibration(Document->Calibration);
 }
