@@ -216,6 +216,15 @@ TEST_F(Calibration, ThePointerFieldShowsPixelsAndTheUnitAndIsClearedForTheNextPi
     w.Document->Units = {TLengthUnit::Millimetre, 2};
     Move({100, 50}, Qt::NoButton);
     EXPECT_EQ(w.StatusPointer->text(), QStringLiteral("100, 50 像素 · 2.00, 1.00 毫米"));
+    {
+        ScriptedDialog<TScaleChoice> inches(
+            TScaleChoice{QStringLiteral("0.192:1"), false, {TLengthUnit::Inch, 3}, std::nullopt});
+        w.ActRulerSet->trigger();
+    }
+    EXPECT_EQ(w.StatusPointer->text(), QString()) << "no place in the old unit";
+    Move({100, 50}, Qt::NoButton);
+    EXPECT_EQ(w.StatusPointer->text(), QStringLiteral("100, 50 像素 · 0.079, 0.039 英寸"));
+    Move({120, 50}, Qt::NoButton);
     w.OpenDocument(pictureFile);
     EXPECT_EQ(w.StatusPointer->text(), QString());
 }

@@ -8,6 +8,8 @@
 #include "objects/Lines.h"
 #include "ui/DrawingSurface.h"
 
+#include <QLabel>
+
 void TFrmMain::ActPenExecute() {
     Canvas& surface = PaintBox->SurfaceCanvas();
     const std::optional<TPenChoice> chosen =
@@ -86,6 +88,8 @@ void TFrmMain::ActCalibrateExecute() {
 }
 
 void TFrmMain::ScaleChanged() {
+    // The pointer's place in the old unit would read wrong until it moves.
+    StatusPointer->clear();
     if (SelectedObject)
         ShowProperties(SelectedObject->GetInfo());
     PaintBoxPaint();
