@@ -112,6 +112,7 @@ QString MeasurementInfo(const TGraphics& entry) {
 }
 
 std::optional<TMeasurement> MeasurementOf(const TVectorGraph& document, const TGraphics& entry) {
+    // Measuring changes nothing; the table only hands the entry back to be selected.
     TMeasurement measurement{const_cast<TGraphics*>(&entry), entry.GetCaption(), {}, {}, {}};
     if (auto* line = dynamic_cast<const TLine*>(&entry)) {
         measurement.Values = {{QStringLiteral("长度"), TValueKind::Length, document.LengthInUnit(line->Length)}};
