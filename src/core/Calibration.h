@@ -1,16 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <optional>
+
+class TVectorGraph;
 
 // The ratio text that makes a line of `pixels` picture pixels read
 // `centimetres`: N:1 with N = centimetres x 96 / pixels, N written with at
 // most six significant digits and never in exponent form, so the scale
 // dialog and the settings file take it as any typed ratio.
 QString CalibratedRatio(double pixels, double centimetres);
-
-#include <optional>
-
-class TVectorGraph;
 
 // The calibration as named in the status bar and the measurement file: its
 // name, "未命名" for one made without a name, "未标定" for none.
