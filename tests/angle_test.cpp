@@ -48,17 +48,19 @@ TEST_F(AngleFixture, WholeDegreesReadTheSameInTheHintThePictureAndTheGrid) {
         QPoint first, second;
         double radians;
         const char* degrees;
+        // The angle the arms include, beside the directed one.
+        const char* included;
     } cases[] = {
-        {{150, 100}, {100, 50}, pi / 2, "90"},
-        {{150, 100}, {100, 150}, 3 * pi / 2, "270"},
-        {{150, 100}, {50, 100}, pi, "180"},
-        {{150, 100}, {200, 100}, 2 * pi, "360"},
-        {{150, 100}, {130, 40}, 1.1071487177940904, "63"},
-        {{130, 40}, {150, 100}, 2 * pi - 1.1071487177940904, "296"},
-        {{100, 150}, {150, 100}, pi / 2, "90"},
-        {{50, 100}, {100, 150}, pi / 2, "90"},
-        {{60, 60}, {140, 140}, pi, "180"},
-        {{140, 60}, {60, 60}, pi / 2, "90"},
+        {{150, 100}, {100, 50}, pi / 2, "90", "90"},
+        {{150, 100}, {100, 150}, 3 * pi / 2, "270", "90"},
+        {{150, 100}, {50, 100}, pi, "180", "180"},
+        {{150, 100}, {200, 100}, 2 * pi, "360", "0"},
+        {{150, 100}, {130, 40}, 1.1071487177940904, "63", "63"},
+        {{130, 40}, {150, 100}, 2 * pi - 1.1071487177940904, "296", "63"},
+        {{100, 150}, {150, 100}, pi / 2, "90", "90"},
+        {{50, 100}, {100, 150}, pi / 2, "90", "90"},
+        {{60, 60}, {140, 140}, pi, "180", "180"},
+        {{140, 60}, {60, 60}, pi / 2, "90", "90"},
     };
     for (const auto& c : cases) {
         TAngle angle(&document, &surface);
@@ -67,7 +69,8 @@ TEST_F(AngleFixture, WholeDegreesReadTheSameInTheHintThePictureAndTheGrid) {
         SCOPED_TRACE(c.degrees);
         ASSERT_EQ(angle.State, dsFinished);
         EXPECT_NEAR(angle.Angle, c.radians, 1e-12);
-        EXPECT_EQ(angle.GetInfo(), QStringLiteral("角度=%1度\r\n").arg(QLatin1String(c.degrees)));
+        EXPECT_EQ(angle.GetInfo(), QStringLiteral("角度=%1度\r\n夹角=%2度\r\n")
+                                       .arg(QLatin1String(c.degrees), QLatin1String(c.included)));
         EXPECT_EQ(hint.text, QLatin1String(c.degrees)) << "the hint's last reading";
         EXPECT_FALSE(hint.visible) << "the third press hides the hint";
         Picture picture(300, 200);
@@ -113,7 +116,7 @@ TEST(AngleMeasure, ObjectOnALargeZoomedPictureMeasuresFortyThousandPixelArms) {
         angle.MouseDown(canvas, mbLeft, ssLeft, p);
     }
     ASSERT_EQ(angle.State, dsFinished);
-    EXPECT_EQ(angle.GetInfo(), QStringLiteral("角度=270度\r\n"))
+    EXPECT_EQ(angle.GetInfo(), QStringLiteral("角度=270度\r\n夹角=90度\r\n"))
         << "from the arm pointing left, counter-clockwise to the arm pointing up";
 }
 
@@ -200,7 +203,7 @@ TEST_F(AngleFixture, CoincidentFirstPressesStillMeasureAndCancel) {
     EXPECT_EQ(surface.picture.Image(), before.Image()) << "a first arm of no length leaves nothing";
     Press(angle, {150, 100});
     ASSERT_EQ(angle.State, dsFinished);
-    EXPECT_EQ(angle.GetInfo(), QStringLiteral("角度=270度\r\n"));
+    EXPECT_EQ(angle.GetInfo(), QStringLiteral("角度=270度\r\n夹角=90度\r\n"));
 }
 
 TEST_F(AngleFixture, FinishedAngleIgnoresFurtherPresses) {
@@ -237,7 +240,7 @@ TEST_F(AngleFixture, ZoomedOutPictureKeepsTheMeasuredNumber) {
     TAngle angle(&document, &surface);
     angle.Font.Height = 16;
     Place(angle, {151, 101}, {101, 101}, {117, 48});
-    ASSERT_EQ(angle.GetInfo(), QStringLiteral("角度=73度\r\n"));
+    ASSERT_EQ(angle.GetInfo(), QStringLiteral("角度=73度\r\n夹角=73度\r\n"));
     document.SetZoom(0.5);
     EXPECT_EQ(WholeDegrees(AngleBetween(angle.Vertex(0), angle.Vertex(1), angle.Vertex(2))), 72)
         << "the points truncated to the smaller display move the arms";
@@ -289,7 +292,9 @@ TEST_F(MainWindowFixture, AngleToolMeasuresARightAngleThroughTheWindow) {
     w.ActSelect->trigger();
     Press({180, 102});
     Release({180, 102});
-    ASSERT_EQ(w.ValueListEditor->rowCount(), 1);
+    ASSERT_EQ(w.ValueListEditor->rowCount(), 2);
     EXPECT_EQ(w.ValueListEditor->item(0, 0)->text(), QStringLiteral("角度"));
     EXPECT_EQ(w.ValueListEditor->item(0, 1)->text(), QStringLiteral("90度"));
+    EXPECT_EQ(w.ValueListEditor->item(1, 0)->text(), QStringLiteral("夹角"));
+    EXPECT_EQ(w.ValueListEditor->item(1, 1)->text(), QStringLiteral("90度"));
 }

@@ -3,6 +3,7 @@
 
 #include "core/Document.h"
 #include "core/Errors.h"
+#include "core/NumberFormat.h"
 #include "core/Reshape.h"
 #include "core/StyleChange.h"
 #include "imaging/Filters.h"
@@ -12,6 +13,7 @@
 #include "objects/Curve.h"
 #include "objects/EntryRecords.h"
 #include "objects/Lines.h"
+#include "objects/Measurements.h"
 #include "objects/Polygon.h"
 #include "objects/Rectangles.h"
 #include "objects/ScaleBar.h"
@@ -390,6 +392,13 @@ TEST(AnnotationFile, DamagedAndHandEditedFilesAreRefusedWithAReason) {
         {"ratio one to zero", [&] { QJsonObject f = json; f["ratio"] = "1:0"; return BytesOf(f); }},
         {"picture tint beyond 255", [&] { QJsonObject f = json; setIn("tint", "blue", -256)(f); return BytesOf(f); }},
         {"scale bar flag as text", [&] { QJsonObject f = json; f["showScaleBar"] = "yes"; return BytesOf(f); }},
+        {"calibration as text", [&] { QJsonObject f = json; f["calibration"] = "mm"; return BytesOf(f); }},
+        {"unit of no kind", [&] { QJsonObject f = json; setIn("calibration", "unit", "km")(f); return BytesOf(f); }},
+        {"unit missing", [&] { QJsonObject f = json; QJsonObject c = f["calibration"].toObject(); c.remove("unit"); f["calibration"] = c; return BytesOf(f); }},
+        {"five decimals", [&] { QJsonObject f = json; setIn("calibration", "decimals", 5)(f); return BytesOf(f); }},
+        {"decimals not whole", [&] { QJsonObject f = json; setIn("calibration", "decimals", 1.5)(f); return BytesOf(f); }},
+        {"calibration name too long", [&] { QJsonObject f = json; setIn("calibration", "name", QString(256, QLatin1Char('x')))(f); return BytesOf(f); }},
+        {"calibrated as number", [&] { QJsonObject f = json; setIn("calibration", "calibrated", 1)(f); return BytesOf(f); }},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
@@ -401,6 +410,92 @@ TEST(AnnotationFile, DamagedAndHandEditedFilesAreRefusedWithAReason) {
             EXPECT_FALSE(error.Message().isEmpty());
         }
     }
+}
+
+// A script reads the sizes without the formulas: the calibration and every
+// measuring entry's values as shown. They are written, never read back.
+TEST(AnnotationFile, KeepsTheCalibrationAndTheValuesInItsUnit) {
+    const Picture base = RandomPicture(160, 120, 5);
+    struct Case {
+        QString ratio;
+        TDisplayUnit units;
+        std::optional<QString> calibration;
+    };
+    // A 6000-pixel line read in micrometres with four decimals, the
+    // smallest and the largest ratio a calibration makes, and a typed ratio.
+    for (const Case& c : {Case{QStringLiteral("0.192:1"), {TLengthUnit::Micrometre, 4}, QStringLiteral("镜头 A")},
+                          Case{QStringLiteral("0.000000777605:1"), {TLengthUnit::Millimetre, 0}, QString()},
+                          Case{QStringLiteral("19200000:1"), {TLengthUnit::Inch, 2}, QStringLiteral("x")},
+                          Case{QStringLiteral("2:3"), {TLengthUnit::Centimetre, 1}, std::nullopt}}) {
+        SCOPED_TRACE(c.ratio.toStdString());
+        Work original(base);
+        auto& line = original.Make<TTextLine>();
+        Corners(line, 0, 0, 6000, 0);
+        line.Length = 6000;
+        auto& ellipse = original.Make<TEllipse>();
+        Corners(ellipse, 10, 10, 110, 60);
+        auto& text = original.Make<TText>();
+        Corners(text, 5, 5, 50, 50);
+        text.Text = QStringLiteral("红宝石");
+        original.Add();
+        original.document.SetScale(c.ratio);
+        original.document.Units = c.units;
+        original.document.Calibration = c.calibration;
+        const QByteArray bytes = AnnotationFileBytes(kPicture, original.document);
+
+        const QJsonObject json = JsonOf(bytes);
+        const QJsonObject calibration = json.value("calibration").toObject();
+        EXPECT_EQ(calibration.value("calibrated").toBool(), c.calibration.has_value());
+        EXPECT_EQ(calibration.value("unit").toString(), UnitKey(c.units.Unit));
+        EXPECT_EQ(calibration.value("decimals").toInt(), c.units.Decimals);
+        EXPECT_DOUBLE_EQ(calibration.value("pixelsPerUnit").toDouble(), original.document.PixelsPerUnit());
+        const QJsonArray history = json.value("history").toArray();
+        const auto recorded = [&](int entry, const QString& name) {
+            return FormatDecimals(
+                history.at(entry).toObject().value("values").toObject().value(name).toDouble(), c.units.Decimals);
+        };
+        const auto shown = [&](double pixels) {
+            return FormatDecimals(original.document.LengthInUnit(pixels), c.units.Decimals);
+        };
+        EXPECT_EQ(recorded(0, QStringLiteral("长度")), shown(6000));
+        EXPECT_EQ(recorded(1, QStringLiteral("长轴")), shown(100));
+        EXPECT_EQ(recorded(1, QStringLiteral("短轴")), shown(50));
+        EXPECT_FALSE(history.at(2).toObject().contains("values")) << "a text box measures nothing";
+        EXPECT_EQ(MeasurementOf(original.document, text)->Text, QStringLiteral("红宝石")) << "listed with its text";
+
+        Work restored(base);
+        Restore(bytes, restored);
+        EXPECT_EQ(restored.document.ScaleText, c.ratio);
+        EXPECT_EQ(restored.document.Units, c.units);
+        EXPECT_EQ(restored.document.Calibration, c.calibration);
+        EXPECT_EQ(restored.document.LengthText(6000), original.document.LengthText(6000));
+        EXPECT_EQ(AnnotationState(restored.document), AnnotationState(original.document));
+    }
+}
+
+// Files written before the calibration was kept open as they did: in 厘米
+// with one decimal, uncalibrated.
+TEST(AnnotationFile, AFileWithoutCalibrationOpensAsBefore) {
+    const Picture base = RandomPicture(160, 120, 6);
+    Work source(base);
+    DrawEveryKind(source);
+    QJsonObject old = JsonOf(AnnotationFileBytes(kPicture, source.document));
+    old.remove("calibration");
+    QJsonArray history = old.value("history").toArray();
+    for (qsizetype i = 0; i < history.size(); ++i) {
+        QJsonObject entry = history[i].toObject();
+        entry.remove("values");
+        history[i] = entry;
+    }
+    old["history"] = history;
+    Work restored(base);
+    restored.document.Units = {TLengthUnit::Millimetre, 3};
+    restored.document.Calibration = QStringLiteral("x");
+    Restore(BytesOf(old), restored);
+    EXPECT_EQ(restored.document.Units, TDisplayUnit());
+    EXPECT_EQ(restored.document.Calibration, std::nullopt);
+    EXPECT_EQ(restored.document.ScaleText, QStringLiteral("2:3"));
+    EXPECT_EQ(restored.document.History.size(), source.document.History.size());
 }
 
 TEST(AnnotationFile, ReadingNamesTheFileInItsErrors) {

@@ -60,10 +60,15 @@ TEST_F(ClosedShapesWindow, EachToolDrawsAShapeThatReadsTheSameAtZoomTwo) {
     EXPECT_EQ(w.Document->EntryListText(),
               QStringLiteral("矩形\r\n圆角矩形\r\n椭圆\r\n多边形\r\n"));
 
-    const QStringList rect{QStringLiteral("周长=3.0厘米"), QStringLiteral("面积=0.5平方厘米")};
-    const QStringList rounded{QStringLiteral("周长=2.8厘米"), QStringLiteral("面积=0.5平方厘米")};
-    const QStringList ellipse{QStringLiteral("周长=2.4厘米"), QStringLiteral("面积=0.4平方厘米")};
-    const QStringList square{QStringLiteral("周长=4.0厘米"), QStringLiteral("面积=1.0平方厘米")};
+    const QStringList rect{QStringLiteral("周长=3.0厘米"), QStringLiteral("面积=0.5平方厘米"),
+                           QStringLiteral("宽=1.0厘米"), QStringLiteral("高=0.5厘米")};
+    const QStringList rounded{QStringLiteral("周长=2.8厘米"), QStringLiteral("面积=0.5平方厘米"),
+                              QStringLiteral("宽=1.0厘米"), QStringLiteral("高=0.5厘米")};
+    const QStringList ellipse{QStringLiteral("周长=2.4厘米"), QStringLiteral("面积=0.4平方厘米"),
+                              QStringLiteral("长轴=1.0厘米"), QStringLiteral("短轴=0.5厘米")};
+    const QStringList square{QStringLiteral("周长=4.0厘米"), QStringLiteral("面积=1.0平方厘米"),
+                             QStringLiteral("最大卡尺=1.4厘米"), QStringLiteral("最小卡尺=1.0厘米"),
+                             QStringLiteral("长宽比=1.4")};
     EXPECT_EQ(PickAt({50, 30}), rect);
     EXPECT_EQ(PickAt({200, 35}), rounded);
     EXPECT_EQ(PickAt({58, 174}), ellipse);

@@ -93,7 +93,7 @@ TEST_F(CurveFixture, TwoPointCurveIsAnEntryThatIsHitButNeverPainted) {
     EXPECT_EQ(document.FindEntryAt({70, 22}), &curve);
     EXPECT_EQ(document.FindEntryAt({70, 24}), nullptr);
     SelectObject(curve);
-    EXPECT_EQ(curve.GetInfo(), QString()) << "the property grid stays empty";
+    EXPECT_EQ(curve.GetInfo(), QStringLiteral("长度=1.0厘米\r\n")) << "100 pixels along the trail";
     document.DeleteSelected();
     EXPECT_TRUE(curve.Hidden);
     EXPECT_EQ(document.FindEntryAt({70, 22}), nullptr);
@@ -176,7 +176,7 @@ TEST_F(CurveFixture, RecordIsThePointListAtTheCurrentZoom) {
     EXPECT_EQ(copy.Pen.Width, 1) << "the styles are not part of the record";
 }
 
-TEST_F(MainWindowFixture, CurveToolDrawsBetweenTwoClicksAndShowsAnEmptyGrid) {
+TEST_F(MainWindowFixture, CurveToolDrawsBetweenTwoClicksAndShowsItsLength) {
     TFrmMain& w = OpenPicture();
     w.ActCurve->trigger();
     Press({50, 50});
@@ -194,5 +194,7 @@ TEST_F(MainWindowFixture, CurveToolDrawsBetweenTwoClicksAndShowsAnEmptyGrid) {
     w.ActSelect->trigger();
     Press({175, 101});
     EXPECT_EQ(w.SelectedObject, w.Document->History[0].get());
-    EXPECT_EQ(w.ValueListEditor->rowCount(), 0);
+    ASSERT_EQ(w.ValueListEditor->rowCount(), 1);
+    EXPECT_EQ(w.ValueListEditor->item(0, 0)->text(), QStringLiteral("长度"));
+    EXPECT_EQ(w.ValueListEditor->item(0, 1)->text(), QStringLiteral("2.5厘米")) << "235.7 pixels along the trail";
 }

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "core/Document.h"
+#include "core/Screen.h"
 #include "core/Errors.h"
 
 #include <QImage>
@@ -450,19 +451,24 @@ TEST(Document, ScaleRatioCheckAcceptsWhatSetScaleConverts) {
     }
 }
 
-TEST(Document, ScaleConversionAtNinetySixPixelsPerInch) {
+// At 96 picture pixels to the inch, whatever the screen reports.
+TEST(Document, ScaleConversionAtNinetySixPixelsPerInchOnEveryScreen) {
     struct Case {
         const char* ratio;
         double length;
         double area;
     };
-    for (const Case c : {Case{"1:1", 1.0, 1.0}, Case{"2:1", 2.0, 4.0}, Case{"1:2", 0.5, 0.25},
-                         Case{"1.5:1", 1.5, 2.25}}) {
-        auto document = Blank();
-        document->SetScale(QString::fromLatin1(c.ratio));
-        EXPECT_DOUBLE_EQ(document->LengthInCm(96), c.length) << c.ratio;
-        EXPECT_DOUBLE_EQ(document->AreaInSquareCm(96 * 96), c.area) << c.ratio;
+    for (const int screenPpi : {96, 120, 144, 72}) {
+        Screen::SetPixelsPerInch(screenPpi);
+        for (const Case c : {Case{"1:1", 1.0, 1.0}, Case{"2:1", 2.0, 4.0}, Case{"1:2", 0.5, 0.25},
+                             Case{"1.5:1", 1.5, 2.25}}) {
+            auto document = Blank();
+            document->SetScale(QString::fromLatin1(c.ratio));
+            EXPECT_DOUBLE_EQ(document->LengthInCm(96), c.length) << c.ratio << " at " << screenPpi;
+            EXPECT_DOUBLE_EQ(document->AreaInSquareCm(96 * 96), c.area) << c.ratio << " at " << screenPpi;
+        }
     }
+    Screen::SetPixelsPerInch(96);
 }
 
 TEST(Document, SavedBitmapHasTheZoomedSizeAndPixels) {

@@ -104,3 +104,56 @@ TEST(Geometry, EllipsePerimeterByRamanujan) {
     EXPECT_NEAR(EllipsePerimeter(100, 0), 400, 400 * 0.0005) << "flat: twice the diameter";
     EXPECT_EQ(EllipsePerimeter(0, 0), 0.0);
 }
+
+// A caliper laid round a rectangle reads its sides at the narrowest and its
+// diagonal at the widest, however the rectangle is turned and wherever its
+// outline starts.
+TEST(Geometry, CaliperWidthsOfRotatedRectanglesAreTheirSideAndDiagonal) {
+    struct Size {
+        double length, width;
+    };
+    for (const Size size : {Size{812, 605}, Size{300, 300}, Size{1000, 3}, Size{40.5, 12.25}})
+        for (const double degrees : {0.0, 7.0, 30.0, 45.0, 89.0, 90.0, 133.0, 180.0, 271.5}) {
+            SCOPED_TRACE(testing::Message() << size.length << " x " << size.width << " at " << degrees);
+            const double turn = degrees * M_PI / 180;
+            const QPointF centre(3000, 2000);
+            const QPointF along(std::cos(turn) * size.length / 2, std::sin(turn) * size.length / 2);
+            const QPointF across(-std::sin(turn) * size.width / 2, std::cos(turn) * size.width / 2);
+            QPolygonF corners{centre - along - across, centre + along - across, centre + along + across,
+                              centre - along + across};
+            for (int start = 0; start < 4; ++start) {
+                const TCaliperWidths widths = CaliperWidths(corners);
+                EXPECT_NEAR(widths.Smallest, size.width, 1e-6);
+                EXPECT_NEAR(widths.Largest, std::hypot(size.length, size.width), 1e-6);
+                corners.append(corners.takeFirst());
+            }
+            // Clockwise, with a dent and points on the sides: the hull is the same.
+            QPolygonF outline(corners.rbegin(), corners.rend());
+            outline.insert(1, (outline[0] + outline[1]) / 2);
+            outline.insert(1, centre);
+            const TCaliperWidths dented = CaliperWidths(outline);
+            EXPECT_NEAR(dented.Smallest, size.width, 1e-6);
+            EXPECT_NEAR(dented.Largest, std::hypot(size.length, size.width), 1e-6);
+        }
+}
+
+TEST(Geometry, CaliperWidthsOfFewAndFlatPoints) {
+    struct Case {
+        QPolygonF points;
+        double largest, smallest;
+    };
+    for (const Case& c : {Case{{}, 0, 0}, Case{{{5, 5}}, 0, 0}, Case{{{0, 0}, {3, 4}}, 5, 0},
+                          Case{{{0, 0}, {30, 40}, {15, 20}, {0, 0}}, 50, 0},
+                          // An equilateral triangle: its height across, a side along.
+                          Case{{{0, 0}, {100, 0}, {50, 50 * std::sqrt(3.0)}}, 100, 50 * std::sqrt(3.0)}}) {
+        const TCaliperWidths widths = CaliperWidths(c.points);
+        EXPECT_NEAR(widths.Largest, c.largest, 1e-9) << c.points.size();
+        EXPECT_NEAR(widths.Smallest, c.smallest, 1e-9) << c.points.size();
+    }
+}
+
+TEST(Geometry, PolylineLengthIsTheSumOfItsSegments) {
+    EXPECT_EQ(PolylineLength({}), 0.0);
+    EXPECT_EQ(PolylineLength({{4, 4}}), 0.0);
+    EXPECT_DOUBLE_EQ(PolylineLength({{0, 0}, {3, 4}, {3, 10}, {0, 6}}), 5 + 6 + 5);
+}

@@ -22,7 +22,7 @@ TEST(NumberFormat, OneDecimalRoundsExactHalvesAwayFromZero) {
     } cases[] = {{0.25, "0.3"}, {0.35, "0.3"}, {1.0416666, "1.0"}, {12.34, "12.3"},
                  {0.05, "0.1"}, {2.75, "2.8"}, {-0.25, "-0.3"}, {0.0, "0.0"}};
     for (const auto& c : cases)
-        EXPECT_EQ(FormatOneDecimal(c.value), QString::fromLatin1(c.text)) << c.value;
+        EXPECT_EQ(FormatDecimals(c.value, 1), QString::fromLatin1(c.text)) << c.value;
 }
 
 // Lengths are written as ratios are read, with ".", also where the system's
@@ -31,7 +31,7 @@ TEST(NumberFormat, OneDecimalRoundsExactHalvesAwayFromZero) {
 TEST(NumberFormat, DecimalSeparatorIsAPointInEveryLocale) {
     if (qEnvironmentVariableIsSet("TORVANE_SHOW_DECIMALS")) {
         std::printf("[%s|%s]\n", qPrintable(QLocale::system().decimalPoint()),
-                    qPrintable(FormatOneDecimal(1.5)));
+                    qPrintable(FormatDecimals(1.5, 1)));
         return;
     }
     QProcess child;

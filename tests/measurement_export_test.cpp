@@ -3,17 +3,20 @@
 #include "ScriptedDialog.h"
 
 #include "core/Errors.h"
+#include "core/NumberFormat.h"
 #include "objects/Angle.h"
 #include "objects/Lines.h"
 #include "objects/MeasurementCsv.h"
 #include "objects/Polygon.h"
 #include "objects/Rectangles.h"
+#include "ui/MeasurementCommands.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonDocument>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtMath>
 
 namespace {
@@ -58,9 +61,11 @@ struct MeasurementExport : MainWindowFixture {
 
 } // namespace
 
-TEST_F(MeasurementExport, PythonReadsTheNumbersAtFullPrecisionThePointsAndTheChineseHeaders) {
+TEST_F(MeasurementExport, PythonReadsTheHeaderOnRowOneAndEveryValueAsShownInTheUnit) {
     TFrmMain& w = OpenPicture();
-    ScriptedDialog<TScaleChoice> ratio(TScaleChoice{QStringLiteral("2.5:3"), false});
+    // 50 pixels to the millimetre, two decimals.
+    ScriptedDialog<TScaleChoice> ratio(
+        TScaleChoice{QStringLiteral("0.192:1"), false, {TLengthUnit::Millimetre, 2}, QStringLiteral("=镜头A")});
     w.ActRulerSet->trigger();
     w.ActTextLine->trigger();
     Drag({300, 40}, {17, 113});
@@ -80,69 +85,82 @@ TEST_F(MeasurementExport, PythonReadsTheNumbersAtFullPrecisionThePointsAndTheChi
     Export(folder.filePath(QStringLiteral("测量")));
     const ReadBack csv = ReadWithPython(target);
     EXPECT_TRUE(csv.hadMark);
-    ASSERT_EQ(csv.rows.size(), 7);
-    EXPECT_EQ(csv.rows[0], (QStringList{QStringLiteral("图片"), QStringLiteral("picture.bmp")}));
-    EXPECT_EQ(csv.rows[1], (QStringList{QStringLiteral("比例尺"), QStringLiteral("2.5:3")}));
-    EXPECT_EQ(csv.rows[2].mid(0, 9),
-              (QStringList{QStringLiteral("序号"), QStringLiteral("类型"), QStringLiteral("长度"),
-                           QStringLiteral("周长"), QStringLiteral("面积"), QStringLiteral("角度"),
-                           QStringLiteral("长度单位"), QStringLiteral("面积单位"), QStringLiteral("角度单位")}));
-    EXPECT_EQ(csv.rows[2].mid(9), (QStringList{QStringLiteral("X1"), QStringLiteral("Y1"), QStringLiteral("X2"),
-                                               QStringLiteral("Y2"), QStringLiteral("X3"), QStringLiteral("Y3")}));
+    ASSERT_EQ(csv.rows.size(), 5);
+    EXPECT_EQ(csv.rows[0].mid(0, 18),
+              (QStringList{QStringLiteral("图片"), QStringLiteral("标定"), QStringLiteral("单位"),
+                           QStringLiteral("序号"), QStringLiteral("类型"), QStringLiteral("长度"),
+                           QStringLiteral("周长"), QStringLiteral("面积"), QStringLiteral("宽"),
+                           QStringLiteral("高"), QStringLiteral("长轴"), QStringLiteral("短轴"),
+                           QStringLiteral("最大卡尺"), QStringLiteral("最小卡尺"), QStringLiteral("长宽比"),
+                           QStringLiteral("角度"), QStringLiteral("夹角"), QStringLiteral("文本")}));
+    EXPECT_EQ(csv.rows[0].mid(18), (QStringList{QStringLiteral("X1"), QStringLiteral("Y1"), QStringLiteral("X2"),
+                                                QStringLiteral("Y2"), QStringLiteral("X3"), QStringLiteral("Y3")}));
+    // A name a spreadsheet would take for a formula is kept as text.
+    for (int row = 1; row < csv.rows.size(); ++row)
+        EXPECT_EQ(csv.rows[row].mid(0, 4), (QStringList{QStringLiteral("picture.bmp"), QStringLiteral("'=镜头A"),
+                                                        QStringLiteral("毫米"), QString::number(row)}));
 
     const TVectorGraph& d = *w.Document;
     auto* line = dynamic_cast<TLine*>(d.History[0].get());
     auto* ellipse = dynamic_cast<TRectangle*>(d.History[1].get());
     auto* polygon = dynamic_cast<TPolygon*>(d.History[2].get());
     ASSERT_TRUE(line && ellipse && polygon);
-    const QStringList& lineRow = csv.rows[3];
-    EXPECT_EQ(lineRow.mid(0, 2), (QStringList{QStringLiteral("1"), line->GetCaption()}));
-    EXPECT_EQ(lineRow[2].toDouble(), d.LengthInCm(line->Length)) << "full precision";
-    EXPECT_EQ(lineRow.mid(3, 6),
-              (QStringList{QString(), QString(), QString(), QStringLiteral("厘米"), QString(), QString()}));
-    EXPECT_EQ(lineRow.mid(9), (QStringList{QStringLiteral("300"), QStringLiteral("40"), QStringLiteral("17"),
-                                           QStringLiteral("113"), QString(), QString()}));
+    const auto shown = [&](double pixels) { return FormatDecimals(d.LengthInUnit(pixels), 2); };
+    const QStringList& lineRow = csv.rows[1];
+    EXPECT_EQ(lineRow[4], line->GetCaption());
+    EXPECT_EQ(lineRow[5], shown(line->Length));
+    EXPECT_EQ(lineRow.mid(18), (QStringList{QStringLiteral("300.00"), QStringLiteral("40.00"),
+                                            QStringLiteral("17.00"), QStringLiteral("113.00"), QString(), QString()}));
 
-    const QStringList& ellipseRow = csv.rows[4];
-    EXPECT_EQ(ellipseRow[1], QStringLiteral("椭圆"));
-    EXPECT_EQ(ellipseRow[2], QString());
-    EXPECT_EQ(ellipseRow[3].toDouble(), d.LengthInCm(ellipse->Perimeter()));
-    EXPECT_EQ(ellipseRow[4].toDouble(), d.AreaInSquareCm(ellipse->Area()));
-    EXPECT_EQ(ellipseRow.mid(5, 4),
-              (QStringList{QString(), QStringLiteral("厘米"), QStringLiteral("平方厘米"), QString()}));
-    EXPECT_EQ(ellipseRow.mid(9, 4), (QStringList{QStringLiteral("10"), QStringLiteral("150"),
-                                                 QStringLiteral("107"), QStringLiteral("199")}));
+    const QStringList& ellipseRow = csv.rows[2];
+    EXPECT_EQ(ellipseRow[4], QStringLiteral("椭圆"));
+    EXPECT_EQ(ellipseRow[6], shown(ellipse->Perimeter()));
+    EXPECT_EQ(ellipseRow[7], FormatDecimals(d.AreaInUnit(ellipse->Area()), 2));
+    EXPECT_EQ(ellipseRow.mid(10, 2), (QStringList{shown(97), shown(49)}));
 
-    const QStringList& polygonRow = csv.rows[5];
-    EXPECT_EQ(polygonRow[0], QStringLiteral("3"));
-    EXPECT_EQ(polygonRow[3].toDouble(), d.LengthInCm(polygon->Perimeter()));
-    EXPECT_EQ(polygonRow[4].toDouble(), d.AreaInSquareCm(polygon->Area()));
-    EXPECT_EQ(polygonRow.mid(9), (QStringList{QStringLiteral("200"), QStringLiteral("150"), QStringLiteral("297"),
-                                              QStringLiteral("151"), QStringLiteral("250"), QStringLiteral("246")}))
+    const QStringList& polygonRow = csv.rows[3];
+    EXPECT_EQ(polygonRow[6], shown(polygon->Perimeter()));
+    EXPECT_FALSE(polygonRow[12].isEmpty());
+    EXPECT_FALSE(polygonRow[14].isEmpty());
+    EXPECT_EQ(polygonRow.mid(18), (QStringList{QStringLiteral("200.00"), QStringLiteral("150.00"),
+                                               QStringLiteral("297.00"), QStringLiteral("151.00"),
+                                               QStringLiteral("250.00"), QStringLiteral("246.00")}))
         << "each vertex once";
 
-    auto* angle = dynamic_cast<TAngle*>(d.History[3].get());
-    ASSERT_TRUE(angle);
-    const QStringList& angleRow = csv.rows[6];
-    EXPECT_EQ(angleRow.mid(1, 4), (QStringList{QStringLiteral("角度"), QString(), QString(), QString()}));
-    EXPECT_EQ(angleRow[5].toDouble(), qRadiansToDegrees(angle->Angle)) << "degrees at full precision";
-    EXPECT_GT(angleRow[5].toDouble(), 90.0);
-    EXPECT_LT(angleRow[5].toDouble(), 91.0);
-    EXPECT_EQ(angleRow.mid(6, 3), (QStringList{QString(), QString(), QStringLiteral("度")}));
-    EXPECT_EQ(angleRow.mid(9), (QStringList{QStringLiteral("380"), QStringLiteral("100"), QStringLiteral("330"),
-                                            QStringLiteral("100"), QStringLiteral("329"), QStringLiteral("40")}));
+    const QStringList& angleRow = csv.rows[4];
+    EXPECT_EQ(angleRow.mid(15, 2), (QStringList{QStringLiteral("90"), QStringLiteral("90")}))
+        << "the directed angle and the one the arms include, in whole degrees";
+
+    // Every value as shown: two decimals, never binary noise such as 5.999999.
+    static const QRegularExpression asShown(QStringLiteral("^\\d+\\.\\d\\d$"));
+    for (int row = 1; row < csv.rows.size(); ++row)
+        for (int column = 5; column < 15; ++column)
+            if (!csv.rows[row][column].isEmpty())
+                EXPECT_TRUE(asShown.match(csv.rows[row][column]).hasMatch())
+                    << row << " " << column << " " << csv.rows[row][column].toStdString();
 }
 
-TEST(MeasurementsCsv, QuotesFieldsThatWouldBreakARow) {
+TEST(MeasurementsCsv, QuotesFieldsThatWouldBreakARowAndDisarmsFormulas) {
     const QString name = QStringLiteral(" 石头, \"大\"\r\n.bmp");
-    const QByteArray csv = MeasurementsCsv(name, QStringLiteral("1:1"), {});
+    TMeasurement text{nullptr, QStringLiteral("文本"), {}, QStringLiteral("@SUM(A1)"), {{1, 2}, {3, 4}}};
+    const QByteArray csv = MeasurementsCsv(name, QStringLiteral("+1"), {}, {text});
     EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBF"));
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("quoted.csv"));
     ASSERT_TRUE(PutFile(file, csv));
     const ReadBack back = ReadWithPython(file);
-    ASSERT_EQ(back.rows.size(), 3);
-    EXPECT_EQ(back.rows[0], (QStringList{QStringLiteral("图片"), name}));
+    ASSERT_EQ(back.rows.size(), 2);
+    EXPECT_EQ(back.rows[1].mid(0, 3), (QStringList{name, QStringLiteral("'+1"), QStringLiteral("厘米")}));
+    EXPECT_EQ(back.rows[1][17], QStringLiteral("'@SUM(A1)"));
+    for (const char* formula : {"-2", "\tA", "\rB"}) {
+        const QByteArray row = MeasurementsCsv(QString::fromLatin1(formula), QString(), {}, {text});
+        EXPECT_TRUE(row.contains("\n'") || row.contains("\n\"'")) << formula;
+    }
+}
+
+TEST(MeasurementExportName, IsThePictureNameWithCsvBesideThePicture) {
+    EXPECT_EQ(ProposedMeasurementsName(QStringLiteral("/fotos/stein.1.jpg")), QStringLiteral("/fotos/stein.1.csv"));
+    EXPECT_EQ(ProposedMeasurementsName(QString()), QString());
 }
 
 TEST_F(MeasurementExport, AFailedWriteKeepsTheOldFileAndNamesTheFile) {
@@ -174,5 +192,5 @@ TEST_F(MeasurementExport, AFailedWriteKeepsTheOldFileAndNamesTheFile) {
     // With room again, the export replaces the old file.
     WhenModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
     Export(target);
-    EXPECT_EQ(ReadWithPython(target).rows.size(), 43);
+    EXPECT_EQ(ReadWithPython(target).rows.size(), 41);
 }

@@ -1,15 +1,17 @@
 #include "MainWindowFixture.h"
 #include "ScriptedDialog.h"
 
+#include "core/Settings.h"
 #include "ui/MeasurementPanel.h"
 
 #include <QTableWidget>
+#include <map>
 
 namespace {
 
 struct MeasurementTable : MainWindowFixture {
     QTableWidget* Table() { return window->MeasurementPanel->Table; }
-    // Each row as "number|kind|length|perimeter|area|angle".
+    // Each row as "number|kind|" and a cell for every column.
     QStringList Rows() {
         QStringList rows;
         for (int row = 0; row < Table()->rowCount(); ++row) {
@@ -50,10 +52,28 @@ struct MeasurementTable : MainWindowFixture {
     }
 };
 
-const QString kLine = QStringLiteral("直线|1.0厘米|||");
-const QString kRect = QStringLiteral("矩形||3.0厘米|0.5平方厘米|");
-const QString kSquare = QStringLiteral("多边形||4.0厘米|1.0平方厘米|");
-const QString kAngle = QStringLiteral("角度||||90度");
+// A row after its number as "kind|value|value...", a cell for every column.
+QString Row(const QString& kind, const std::map<QString, QString>& values) {
+    QStringList names{MeasureValueNames().begin(), MeasureValueNames().end()};
+    names << QStringLiteral("文本");
+    QStringList cells{kind};
+    for (const QString& name : names)
+        cells << (values.count(name) ? values.at(name) : QString());
+    return cells.join(QLatin1Char('|'));
+}
+
+const QString kLine = Row(QStringLiteral("直线"), {{QStringLiteral("长度"), QStringLiteral("1.0厘米")}});
+const QString kRect = Row(QStringLiteral("矩形"), {{QStringLiteral("周长"), QStringLiteral("3.0厘米")},
+                                                   {QStringLiteral("面积"), QStringLiteral("0.5平方厘米")},
+                                                   {QStringLiteral("宽"), QStringLiteral("1.0厘米")},
+                                                   {QStringLiteral("高"), QStringLiteral("0.5厘米")}});
+const QString kSquare = Row(QStringLiteral("多边形"), {{QStringLiteral("周长"), QStringLiteral("4.0厘米")},
+                                                       {QStringLiteral("面积"), QStringLiteral("1.0平方厘米")},
+                                                       {QStringLiteral("最大卡尺"), QStringLiteral("1.4厘米")},
+                                                       {QStringLiteral("最小卡尺"), QStringLiteral("1.0厘米")},
+                                                       {QStringLiteral("长宽比"), QStringLiteral("1.4")}});
+const QString kAngle = Row(QStringLiteral("角度"), {{QStringLiteral("角度"), QStringLiteral("90度")},
+                                                    {QStringLiteral("夹角"), QStringLiteral("90度")}});
 
 } // namespace
 
@@ -98,8 +118,14 @@ TEST_F(MeasurementTable, FollowsDrawingUndoRedoDeleteRatioAndZoom) {
 
     ScriptedDialog<TScaleChoice> ratio(TScaleChoice{QStringLiteral("2:1"), false});
     w.ActRulerSet->trigger();
-    const QStringList doubled = numbered({QStringLiteral("直线|2.0厘米|||"),
-                                          QStringLiteral("多边形||8.0厘米|4.0平方厘米|"), kAngle});
+    const QStringList doubled = numbered(
+        {Row(QStringLiteral("直线"), {{QStringLiteral("长度"), QStringLiteral("2.0厘米")}}),
+         Row(QStringLiteral("多边形"), {{QStringLiteral("周长"), QStringLiteral("8.0厘米")},
+                                        {QStringLiteral("面积"), QStringLiteral("4.0平方厘米")},
+                                        {QStringLiteral("最大卡尺"), QStringLiteral("2.8厘米")},
+                                        {QStringLiteral("最小卡尺"), QStringLiteral("2.0厘米")},
+                                        {QStringLiteral("长宽比"), QStringLiteral("1.4")}}),
+         kAngle});
     EXPECT_EQ(Rows(), doubled);
     w.ActZoomIn->trigger();
     ASSERT_DOUBLE_EQ(w.Document->Zoom, 2.0);
@@ -138,4 +164,30 @@ TEST_F(MeasurementTable, ClickingARowSelectsItsObjectAndSelectingAnObjectMarksIt
     EXPECT_EQ(MarkedRows(), QList<int>{1});
     Click({380, 20}); // nothing there
     EXPECT_EQ(MarkedRows(), QList<int>{});
+}
+
+TEST_F(MeasurementTable, StaysWhereTheUserPutItAfterARestart) {
+    TFrmMain& w = OpenWindow();
+    w.MeasurementPanel->toggleViewAction()->trigger();
+    w.addDockWidget(Qt::LeftDockWidgetArea, w.MeasurementPanel);
+    ASSERT_TRUE(w.MeasurementPanel->isVisible());
+    window.reset();
+
+    TFrmMain& again = OpenWindow();
+    EXPECT_TRUE(again.MeasurementPanel->isVisible());
+    EXPECT_EQ(again.dockWidgetArea(again.MeasurementPanel), Qt::LeftDockWidgetArea);
+    again.MeasurementPanel->toggleViewAction()->trigger();
+    window.reset();
+
+    EXPECT_FALSE(OpenWindow().MeasurementPanel->isVisible());
+}
+
+TEST_F(MeasurementTable, AHandEditedLayoutIsIgnored) {
+    QFile file(SettingsFileName());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Window]\nDocks=!!not a layout\n");
+    file.close();
+    TFrmMain& w = OpenWindow();
+    EXPECT_FALSE(w.MeasurementPanel->isVisible());
+    EXPECT_EQ(w.dockWidgetArea(w.MeasurementPanel), Qt::RightDockWidgetArea);
 }

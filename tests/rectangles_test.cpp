@@ -34,10 +34,10 @@ TEST_F(RectangleFixture, WorkedExampleReadsTheSameAtEveryZoom) {
     ASSERT_EQ(rect->State, dsFinished);
     for (double zoom : {1.0, 2.0, 0.5, 1.5, 3.0}) {
         document.SetZoom(zoom);
-        EXPECT_EQ(rect->GetInfo(), QStringLiteral("周长=3.0厘米\r\n面积=0.5平方厘米\r\n")) << zoom;
+        EXPECT_EQ(rect->GetInfo(), QStringLiteral("周长=3.0厘米\r\n面积=0.5平方厘米\r\n宽=1.0厘米\r\n高=0.5厘米\r\n")) << zoom;
     }
     document.SetScale(QStringLiteral("2:1"));
-    EXPECT_EQ(rect->GetInfo(), QStringLiteral("周长=6.0厘米\r\n面积=2.0平方厘米\r\n"));
+    EXPECT_EQ(rect->GetInfo(), QStringLiteral("周长=6.0厘米\r\n面积=2.0平方厘米\r\n宽=2.0厘米\r\n高=1.0厘米\r\n"));
 }
 
 TEST_F(RectangleFixture, ShapeDrawnWhileZoomedMeasuresThePicture) {
@@ -48,7 +48,7 @@ TEST_F(RectangleFixture, ShapeDrawnWhileZoomedMeasuresThePicture) {
         EXPECT_DOUBLE_EQ(rect->Perimeter(), 288.0) << zoom;
         EXPECT_DOUBLE_EQ(rect->Area(), 96.0 * 48.0) << zoom;
         document.SetZoom(1.0);
-        EXPECT_EQ(rect->GetInfo(), QStringLiteral("周长=3.0厘米\r\n面积=0.5平方厘米\r\n")) << zoom;
+        EXPECT_EQ(rect->GetInfo(), QStringLiteral("周长=3.0厘米\r\n面积=0.5平方厘米\r\n宽=1.0厘米\r\n高=0.5厘米\r\n")) << zoom;
     }
 }
 
@@ -58,7 +58,9 @@ TEST_F(RectangleFixture, CurvedShapesMeasureTheFigureDrawn) {
     // Rounded rectangle 100 x 50: corners 25 wide and 50 high, radii 12.5 and 25;
     // area = 5000 - (4 - pi) * 12.5 * 25; perimeter = 2 * 75 + 2 * 0 + the
     // perimeter of the 12.5 x 25 ellipse (121.106). 200 x 40: corner height 100
-    // is cut to the rectangle's 40, radii 10 and 20.
+    // is cut to the rectangle's 40, radii 10 and 20. 101 x 51: the corner is
+    // drawn 25 wide and 50 high from whole halves of the sides, so radii 12.5
+    // and 25, not a quarter of each side.
     const struct {
         bool ellipse;
         QPoint from, to;
@@ -71,6 +73,8 @@ TEST_F(RectangleFixture, CurvedShapesMeasureTheFigureDrawn) {
         {false, {10, 10}, {110, 60}, 271.1057, 5000 - (4 - std::numbers::pi) * 12.5 * 25},
         {false, {110, 60}, {10, 10}, 271.1057, 5000 - (4 - std::numbers::pi) * 12.5 * 25},
         {false, {10, 10}, {210, 50}, 456.8839, 8000 - (4 - std::numbers::pi) * 10 * 20},
+        {false, {10, 10}, {111, 61}, 275.1057, 5151 - (4 - std::numbers::pi) * 12.5 * 25},
+        {false, {111, 61}, {10, 10}, 275.1057, 5151 - (4 - std::numbers::pi) * 12.5 * 25},
         {false, {30, 30}, {30, 90}, 120, 0},
     };
     for (const auto& c : cases) {
@@ -94,8 +98,12 @@ TEST_F(RectangleFixture, CurvedShapesMeasureTheFigureDrawn) {
     document.SetZoom(1.0);
     auto ellipse = Make<TEllipse>(document, surface);
     Drag(*ellipse, {10, 10}, {106, 58});
-    EXPECT_EQ(ellipse->GetInfo(), QStringLiteral("周长=2.4厘米\r\n面积=0.4平方厘米\r\n"))
+    EXPECT_EQ(ellipse->GetInfo(), QStringLiteral("周长=2.4厘米\r\n面积=0.4平方厘米\r\n长轴=1.0厘米\r\n短轴=0.5厘米\r\n"))
         << "232.52 / 96 and 3619.1 / 9216";
+    auto tall = Make<TEllipse>(document, surface);
+    Drag(*tall, {58, 106}, {10, 10});
+    EXPECT_TRUE(tall->GetInfo().endsWith(QStringLiteral("长轴=1.0厘米\r\n短轴=0.5厘米\r\n")))
+        << "the major axis is the longer side, whichever way it lies";
 }
 
 TEST_F(RectangleFixture, EveryDirectionDrawsTintsAndHitsAlike) {
@@ -188,7 +196,7 @@ TEST_F(RectangleFixture, ClickWithoutDraggingGivesAnEmptyEntry) {
     Release(*rect, {50, 50}, mbMiddle);
     ASSERT_EQ(rect->State, dsFinished) << "any button starts and finishes";
     TRectangle& added = Add(std::move(rect));
-    EXPECT_EQ(added.GetInfo(), QStringLiteral("周长=0.0厘米\r\n面积=0.0平方厘米\r\n"));
+    EXPECT_EQ(added.GetInfo(), QStringLiteral("周长=0.0厘米\r\n面积=0.0平方厘米\r\n宽=0.0厘米\r\n高=0.0厘米\r\n"));
     EXPECT_EQ(document.FindEntryAt({50, 50}), nullptr);
     const Picture before(document.GetZoomedPicture(document.ZoomedRect()));
     added.Tinted = true;

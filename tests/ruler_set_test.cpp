@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -24,10 +25,10 @@ namespace {
 TEST(RulerSet, LayoutCaptionsAndFocusInTheRatio) {
     TFrmRulerSet dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("输入图像比例尺"));
-    // Taller by the saved calibrations below the described controls.
-    EXPECT_EQ(dialog.size(), QSize(217, 205));
+    // Taller by the unit row and the saved calibrations below the described controls.
+    EXPECT_EQ(dialog.size(), QSize(217, 233));
     EXPECT_EQ(dialog.GroupBox2->title(), QStringLiteral("比例尺大小"));
-    EXPECT_EQ(dialog.GroupBox2->geometry(), QRect(6, 5, 203, 113));
+    EXPECT_EQ(dialog.GroupBox2->geometry(), QRect(6, 5, 203, 141));
     EXPECT_EQ(dialog.Label5->text(), QStringLiteral("比例尺："));
     EXPECT_EQ(dialog.Label5->geometry(), QRect(10, 35, 65, 16));
     EXPECT_EQ(dialog.EdtRuler->text(), QStringLiteral("1:1"));
@@ -35,15 +36,18 @@ TEST(RulerSet, LayoutCaptionsAndFocusInTheRatio) {
     EXPECT_EQ(dialog.CheckBox1->text(), QStringLiteral("显示"));
     EXPECT_EQ(dialog.CheckBox1->geometry(), QRect(10, 57, 97, 17));
     EXPECT_EQ(dialog.btn_Ok->text(), QStringLiteral("确定"));
-    EXPECT_EQ(dialog.btn_Ok->geometry(), QRect(34, 79, 75, 25));
+    EXPECT_EQ(dialog.btn_Ok->geometry(), QRect(34, 107, 75, 25));
     EXPECT_EQ(dialog.Btn_Close->text(), QStringLiteral("取消"));
-    EXPECT_EQ(dialog.Btn_Close->geometry(), QRect(116, 79, 75, 25));
+    EXPECT_EQ(dialog.Btn_Close->geometry(), QRect(116, 107, 75, 25));
+    EXPECT_EQ(dialog.CmbUnit->currentText(), QStringLiteral("厘米")) << "the described unit until another is chosen";
+    EXPECT_EQ(dialog.SpnDecimals->value(), 1);
 
-    dialog.SetChoice({QStringLiteral("2:7"), true});
+    dialog.SetChoice({QStringLiteral("2:7"), true, {TLengthUnit::Micrometre, 3}, std::nullopt});
+    EXPECT_EQ(dialog.CmbUnit->currentText(), QStringLiteral("微米"));
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     EXPECT_TRUE(QTest::qWaitFor([&dialog] { return dialog.EdtRuler->hasFocus(); }));
-    EXPECT_EQ(dialog.Chosen(), (TScaleChoice{QStringLiteral("2:7"), true}));
+    EXPECT_EQ(dialog.Chosen(), (TScaleChoice{QStringLiteral("2:7"), true, {TLengthUnit::Micrometre, 3}, std::nullopt}));
     // Enter in the ratio confirms nothing: neither button is the default.
     QTest::keyClick(dialog.EdtRuler, Qt::Key_Return);
     EXPECT_TRUE(dialog.isVisible());
@@ -148,16 +152,31 @@ struct SavedCalibrations : ::testing::Test {
     }
 };
 
-TEST_F(SavedCalibrations, AHandEditedListIsOfferedAndChoosingOneIsTypingItsRatio) {
+// Entries written before calibrations kept a unit hold the ratio alone: they
+// read in 厘米 with one decimal, as they always did.
+TEST_F(SavedCalibrations, AHandEditedListIsOfferedAndChoosingOneAppliesItsRatioAndUnit) {
     PutSettings("[Set]\r\nRuler=1:1\r\n[Calibrations]\n; lenses\n"
                 "\xe4\xbd\x8e\xe5\x80\x8d = 0.5:1 \n" // 低倍
                 "Macro 10x=10:1\r\n"
                 "Macro 10X=3:1\r\n" // the same key again: the first counts
                 "broken\r\n"
+                "Stone=0.192:1, mm, 2\r\n"
+                "Odd= 2:1 ,km, 9\r\n"
+                "Odder=2:1,in,x\r\n"
                 "[Font]\r\nName=x\r\n");
+    const TDisplayUnit cm;
+    EXPECT_EQ(ReadCalibrations(),
+              (std::vector<TCalibration>{{QStringLiteral("低倍"), QStringLiteral("0.5:1"), cm},
+                                         {QStringLiteral("Macro 10x"), QStringLiteral("10:1"), cm},
+                                         {QStringLiteral("Stone"), QStringLiteral("0.192:1"), {TLengthUnit::Millimetre, 2}},
+                                         {QStringLiteral("Odd"), QStringLiteral("2:1"), {TLengthUnit::Centimetre, 4}},
+                                         {QStringLiteral("Odder"), QStringLiteral("2:1"), {TLengthUnit::Inch, 1}}}));
     TFrmRulerSet dialog;
+    dialog.SetChoice({QStringLiteral("1:1"), false, {TLengthUnit::Micrometre, 0}, std::nullopt});
     dialog.show();
-    EXPECT_EQ(Listed(dialog), (QStringList{QStringLiteral("低倍  (0.5:1)"), QStringLiteral("Macro 10x  (10:1)")}));
+    EXPECT_EQ(Listed(dialog).mid(0, 3), (QStringList{QStringLiteral("低倍  (0.5:1, 厘米)"),
+                                                     QStringLiteral("Macro 10x  (10:1, 厘米)"),
+                                                     QStringLiteral("Stone  (0.192:1, 毫米)")}));
     EXPECT_EQ(dialog.CmbCalibrations->currentIndex(), -1) << "none is chosen at first";
     EXPECT_FALSE(dialog.BtnDeleteCalibration->isEnabled());
 
@@ -165,7 +184,14 @@ TEST_F(SavedCalibrations, AHandEditedListIsOfferedAndChoosingOneIsTypingItsRatio
     emit dialog.CmbCalibrations->activated(1);
     EXPECT_EQ(dialog.EdtRuler->text(), QStringLiteral("10:1"));
     QTest::mouseClick(dialog.btn_Ok, Qt::LeftButton);
-    EXPECT_EQ(dialog.Chosen().Ratio, QStringLiteral("10:1"));
+    EXPECT_EQ(dialog.Chosen(), (TScaleChoice{QStringLiteral("10:1"), false, cm, QStringLiteral("Macro 10x")}));
+
+    dialog.CmbCalibrations->setCurrentIndex(2);
+    emit dialog.CmbCalibrations->activated(2);
+    EXPECT_EQ(dialog.Chosen(), (TScaleChoice{QStringLiteral("0.192:1"), false, {TLengthUnit::Millimetre, 2},
+                                             QStringLiteral("Stone")}));
+    dialog.EdtRuler->setText(QStringLiteral("0.2:1"));
+    EXPECT_EQ(dialog.Chosen().Calibration, std::nullopt) << "a changed ratio is typed, no calibration";
 }
 
 TEST_F(SavedCalibrations, SavedUnderAChineseNameTheyOutliveTheDialogAndCanBeDeleted) {
@@ -185,7 +211,7 @@ TEST_F(SavedCalibrations, SavedUnderAChineseNameTheyOutliveTheDialogAndCanBeDele
         EXPECT_EQ(SaveAs(dialog, QStringLiteral("手机")), QString());
         dialog.EdtRuler->setText(QStringLiteral("3:1"));
         EXPECT_EQ(SaveAs(dialog, QStringLiteral("显微镜 10×")), QString()) << "the same name takes the new ratio";
-        EXPECT_EQ(dialog.CmbCalibrations->currentText(), QStringLiteral("显微镜 10×  (3:1)"));
+        EXPECT_EQ(dialog.CmbCalibrations->currentText(), QStringLiteral("显微镜 10×  (3:1, 厘米)"));
     }
     EXPECT_EQ(ReadCalibrations(), (std::vector<TCalibration>{{QStringLiteral("显微镜 10×"), QStringLiteral("3:1")},
                                                             {QStringLiteral("手机"), QStringLiteral("7:2")}}));
@@ -197,7 +223,7 @@ TEST_F(SavedCalibrations, SavedUnderAChineseNameTheyOutliveTheDialogAndCanBeDele
     again.CmbCalibrations->setCurrentIndex(0);
     emit again.CmbCalibrations->activated(0);
     QTest::mouseClick(again.BtnDeleteCalibration, Qt::LeftButton);
-    EXPECT_EQ(Listed(again), QStringList{QStringLiteral("手机  (7:2)")});
+    EXPECT_EQ(Listed(again), QStringList{QStringLiteral("手机  (7:2, 厘米)")});
     EXPECT_EQ(ReadCalibrations(), (std::vector<TCalibration>{{QStringLiteral("手机"), QStringLiteral("7:2")}}));
     EXPECT_TRUE(Settings().contains("[Set]\r\nRuler=2:1\r\n"));
 }

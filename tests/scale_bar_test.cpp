@@ -2,6 +2,7 @@
 
 #include "core/Document.h"
 #include "core/Screen.h"
+#include "core/Units.h"
 #include "objects/ScaleBar.h"
 
 #include <QTableWidget>
@@ -48,8 +49,9 @@ TEST(ScaleBar, IntervalIsTwoMillimetresOfScreenTimesTheZoom) {
         EXPECT_EQ(ScaleBarInterval(c.ppi, c.zoom), c.interval) << c.ppi << " " << c.zoom;
 }
 
-TEST(ScaleBar, TicksAndBaselineStandAtTheBottomLeftAtEveryResolutionZoomAndHeight) {
-    for (const int ppi : {72, 96, 120}) {
+// The bar measures the picture, so the screen's resolution does not change it.
+TEST(ScaleBar, TicksAndBaselineStandAtTheBottomLeftAtEveryScreenResolutionZoomAndHeight) {
+    for (const int ppi : {72, 96, 120, 144}) {
         const PixelsPerInch screen(ppi);
         for (const double zoom : {1.0, 2.0, 0.5, 1.7, 0.3})
             for (const int height : {60, 101, 300, 4001}) {
@@ -59,7 +61,7 @@ TEST(ScaleBar, TicksAndBaselineStandAtTheBottomLeftAtEveryResolutionZoomAndHeigh
                 const Picture& composite = fixture.document.Compose();
                 if (composite.Height() < 30)
                     continue; // too low for the ticks; see the tiny picture below
-                const int c = ScaleBarInterval(ppi, zoom);
+                const int c = ScaleBarInterval(MeasurePixelsPerInch, zoom);
                 const QPoint s = fixture.bar->StartPoint();
                 const QPoint e = fixture.bar->EndPoint();
                 // 10 from the left and the baseline 10 above the bottom, but

@@ -257,3 +257,37 @@ TEST_F(Settings, RewriteKeepsTheFilesModeAndRefusesAReadOnlyFile) {
     EXPECT_EQ(ReadScaleRatio(), QStringLiteral("4:3"));
     EXPECT_EQ(ModeOf(SettingsFileName()), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
 }
+
+TEST_F(Settings, UnitDecimalsAndCalibrationReadBackAndHandEditsAreHeldToWhatTheProgramWrites) {
+    EXPECT_EQ(ReadDisplayUnit(), (TDisplayUnit{TLengthUnit::Centimetre, 1}));
+    EXPECT_EQ(ReadActiveCalibration(), std::nullopt);
+    for (const TLengthUnit unit : AllLengthUnits)
+        for (const int decimals : {0, MaxDecimals}) {
+            WriteDisplayUnit({unit, decimals});
+            EXPECT_EQ(ReadDisplayUnit(), (TDisplayUnit{unit, decimals}));
+        }
+    for (const std::optional<QString>& name :
+         {std::optional<QString>(QStringLiteral("显微镜 10× , 旧")), std::optional<QString>(QString()),
+          std::optional<QString>()}) {
+        WriteActiveCalibration(name);
+        EXPECT_EQ(ReadActiveCalibration(), name);
+    }
+    // The smallest and the largest ratio a calibration can make, in every unit.
+    for (const char* ratio : {"0.000000777605:1", "19200000:1"})
+        for (const TLengthUnit unit : AllLengthUnits) {
+            const TCalibration calibration{QStringLiteral("镜头"), QLatin1String(ratio), {unit, MaxDecimals}};
+            WriteCalibration(calibration);
+            EXPECT_EQ(ReadCalibrations(), std::vector<TCalibration>{calibration});
+        }
+
+    struct Case {
+        const char* file;
+        TDisplayUnit units;
+    };
+    for (const Case c : {Case{"[Set]\nUnit=km\nDecimals=9\n", {TLengthUnit::Centimetre, 4}},
+                         Case{"[Set]\nUnit= mm \nDecimals=-2147483648\n", {TLengthUnit::Millimetre, 0}},
+                         Case{"[Set]\nUnit=\nDecimals=x\n", {TLengthUnit::Centimetre, 1}}}) {
+        WriteFile(c.file);
+        EXPECT_EQ(ReadDisplayUnit(), c.units) << c.file;
+    }
+}

@@ -122,18 +122,19 @@ TEST_F(KeysFixture, EscapeAbandonsTheObjectBeingDrawnAndErasesItsRubberBand) {
     EXPECT_EQ(w.Document->History.size(), 1u) << "with nothing being drawn Escape changes nothing";
 }
 
-TEST_F(KeysFixture, StatusBarShowsSizeZoomAndPointerInPicturePixels) {
+TEST_F(KeysFixture, StatusBarShowsSizeZoomPointerInPicturePixelsAndTheUnitAndTheScale) {
     TFrmMain& w = OpenPicture();
     EXPECT_EQ(Field("StatusSize"), QStringLiteral("400 × 300 像素"));
     EXPECT_EQ(Field("StatusZoom"), QStringLiteral("100%"));
+    EXPECT_EQ(Field("StatusScale"), QStringLiteral("比例 1:1（未标定）"));
     Move({31, 17}, Qt::NoButton);
-    EXPECT_EQ(Field("StatusPointer"), QStringLiteral("31, 17"));
+    EXPECT_EQ(Field("StatusPointer"), QStringLiteral("31, 17 像素 · 0.3, 0.2 厘米"));
 
     w.ActZoomIn->trigger();
     EXPECT_EQ(Field("StatusZoom"), QStringLiteral("200%"));
     EXPECT_EQ(Field("StatusSize"), QStringLiteral("400 × 300 像素")) << "the picture's own size";
     Move({101, 51}, Qt::NoButton);
-    EXPECT_EQ(Field("StatusPointer"), QStringLiteral("50, 25"));
+    EXPECT_EQ(Field("StatusPointer"), QStringLiteral("50, 25 像素 · 0.5, 0.3 厘米"));
 
     w.ActRotate90->trigger();
     EXPECT_EQ(Field("StatusSize"), QStringLiteral("300 × 400 像素"));

@@ -1,5 +1,9 @@
 #include "core/Calibration.h"
 
+#include "core/Document.h"
+#include "core/NumberFormat.h"
+#include "core/Units.h"
+
 #include <cmath>
 
 namespace {
@@ -19,6 +23,22 @@ QString SixSignificantDigits(double value) {
 
 } // namespace
 
-QString CalibratedRatio(double pixels, double centimetres, int ppi) {
-    return SixSignificantDigits(centimetres * ppi / pixels) + QStringLiteral(":1");
+QString CalibratedRatio(double pixels, double centimetres) {
+    return SixSignificantDigits(centimetres * MeasurePixelsPerInch / pixels) + QStringLiteral(":1");
+}
+
+QString CalibrationLabel(const std::optional<QString>& calibration) {
+    if (!calibration)
+        return QStringLiteral("未标定");
+    return calibration->isEmpty() ? QStringLiteral("未命名") : *calibration;
+}
+
+QString ScaleStatus(const TVectorGraph& document) {
+    if (!document.Calibration)
+        return QStringLiteral("比例 %1（未标定）").arg(document.ScaleText);
+    const QString name = CalibrationLabel(document.Calibration);
+    // Two decimals say enough of a large figure; a small one keeps four digits.
+    const double perUnit = document.PixelsPerUnit();
+    const QString figure = perUnit >= 1 ? FormatDecimals(perUnit, 2) : QString::number(perUnit, 'g', 4);
+    return QStringLiteral("标定：%1 · %2 像素/%3").arg(name, figure, UnitName(document.Units.Unit));
 }

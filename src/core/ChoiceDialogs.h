@@ -2,6 +2,7 @@
 
 #include "core/Colors.h"
 #include "core/Styles.h"
+#include "core/Units.h"
 
 #include <QString>
 #include <functional>
@@ -24,19 +25,25 @@ struct TPenChoice {
     bool operator==(const TPenChoice&) const = default;
 };
 
-// What the scale dialog sets: the ratio text as typed, and whether the scale
-// bar shows.
+// What the scale dialog sets: the ratio text as typed, whether the scale bar
+// shows, the display unit, and the calibration the ratio came from (none for
+// a typed ratio; see TVectorGraph::Calibration).
 struct TScaleChoice {
     QString Ratio;
     bool ShowScaleBar = false;
+    TDisplayUnit Units;
+    std::optional<QString> Calibration;
     bool operator==(const TScaleChoice&) const = default;
 };
 
 // What the line calibration dialog asks: shown the line's length in picture
-// pixels, the user gives its real length in centimetres.
+// pixels, the user gives its real length in a unit, the decimals to show, and
+// optionally a name to save the calibration under.
 struct TLineCalibration {
     double PixelLength = 0;
-    double Centimetres = 0;
+    double Length = 0;
+    TDisplayUnit Units{TLengthUnit::Millimetre, 2};
+    QString Name;
     bool operator==(const TLineCalibration&) const = default;
 };
 

@@ -3,7 +3,8 @@
 #include "core/DeleteStep.h"
 #include "core/EditStep.h"
 #include "core/Errors.h"
-#include "core/Screen.h"
+#include "core/NumberFormat.h"
+#include "core/Units.h"
 #include "core/Transact.h"
 
 #include <QFileInfo>
@@ -201,14 +202,33 @@ void TVectorGraph::SetScale(const QString& text) {
 }
 
 double TVectorGraph::LengthInCm(double pixels) const {
-    return pixels / Screen::PixelsPerInch() * ScaleNumerator / ScaleDenominator;
+    return pixels / MeasurePixelsPerInch * ScaleNumerator / ScaleDenominator;
 }
 
 double TVectorGraph::AreaInSquareCm(double squarePixels) const {
-    const int ppi = Screen::PixelsPerInch();
+    const int ppi = MeasurePixelsPerInch;
     return squarePixels / (ppi * ppi) * ScaleNumerator / ScaleDenominator * ScaleNumerator /
            ScaleDenominator;
 }
+
+double TVectorGraph::LengthInUnit(double pixels) const {
+    return LengthInCm(pixels) * UnitsPerCentimetre(Units.Unit);
+}
+
+double TVectorGraph::AreaInUnit(double squarePixels) const {
+    const double perCentimetre = UnitsPerCentimetre(Units.Unit);
+    return AreaInSquareCm(squarePixels) * perCentimetre * perCentimetre;
+}
+
+QString TVectorGraph::LengthText(double pixels) const {
+    return FormatDecimals(LengthInUnit(pixels), Units.Decimals) + UnitName(Units.Unit);
+}
+
+QString TVectorGraph::AreaText(double squarePixels) const {
+    return FormatDecimals(AreaInUnit(squarePixels), Units.Decimals) + SquareUnitName(Units.Unit);
+}
+
+double TVectorGraph::PixelsPerUnit() const { return 1.0 / LengthInUnit(1.0); }
 
 void TVectorGraph::SetScaleBar(std::unique_ptr<TGraphics> bar) {
     scaleBar_ = std::move(bar);

@@ -4,6 +4,7 @@
 #include "core/Picture.h"
 #include "core/Platform.h"
 #include "core/Tint.h"
+#include "core/Units.h"
 
 #include <QString>
 #include <functional>
@@ -105,8 +106,16 @@ public:
     void SaveAsLossless(const QString& fileName, const char* format, double zoom);
 
     void SetScale(const QString& text);
+    // Picture pixels in centimetres at 96 pixels per inch and the ratio.
     double LengthInCm(double pixels) const;
     double AreaInSquareCm(double squarePixels) const;
+    // The same in the display unit, and as shown: "26.00毫米", "0.19平方厘米".
+    double LengthInUnit(double pixels) const;
+    double AreaInUnit(double squarePixels) const;
+    QString LengthText(double pixels) const;
+    QString AreaText(double squarePixels) const;
+    // How many picture pixels make one display unit at the ratio.
+    double PixelsPerUnit() const;
 
     // The scale bar is drawn after every entry when shown, and then picked first.
     void SetScaleBar(std::unique_ptr<TGraphics> bar);
@@ -121,6 +130,10 @@ public:
     QString ScaleText;
     double ScaleNumerator = 1.0;
     double ScaleDenominator = 1.0;
+    TDisplayUnit Units;
+    // The calibration the ratio came from (by a line or a saved one): its
+    // name, empty for one made without a name; none for a typed ratio.
+    std::optional<QString> Calibration;
     bool ShowScaleBar = false;
     std::unique_ptr<IHintWindow> MeasureHint;
     std::int32_t TintRed = 0;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <vector>
 
 bool PointNearSegment(const QPoint& a, const QPoint& b, const QPoint& p) {
     const int maxX = std::max(a.x(), b.x());
@@ -114,4 +115,67 @@ double EllipsePerimeter(double a, double b) {
         return 0;
     const double h = (a - b) * (a - b) / ((a + b) * (a + b));
     return std::numbers::pi * (a + b) * (1 + 3 * h / (10 + std::sqrt(4 - 3 * h)));
+}
+
+namespace {
+
+double Cross(const QPointF& o, const QPointF& a, const QPointF& b) {
+    return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
+}
+
+double Distance(const QPointF& a, const QPointF& b) { return std::hypot(b.x() - a.x(), b.y() - a.y()); }
+
+} // namespace
+
+QPolygonF ConvexHull(const QPolygonF& points) {
+    // Andrew's monotone chain.
+    std::vector<QPointF> sorted(points.begin(), points.end());
+    std::sort(sorted.begin(), sorted.end(), [](const QPointF& a, const QPointF& b) {
+        return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y());
+    });
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    if (sorted.size() < 3)
+        return QPolygonF(QList<QPointF>(sorted.begin(), sorted.end()));
+    std::vector<QPointF> hull(2 * sorted.size());
+    size_t k = 0;
+    for (const QPointF& p : sorted) {
+        while (k >= 2 && Cross(hull[k - 2], hull[k - 1], p) <= 0)
+            --k;
+        hull[k++] = p;
+    }
+    const size_t lower = k + 1;
+    for (size_t i = sorted.size() - 1; i-- > 0;) {
+        while (k >= lower && Cross(hull[k - 2], hull[k - 1], sorted[i]) <= 0)
+            --k;
+        hull[k++] = sorted[i];
+    }
+    hull.resize(k - 1);
+    return QPolygonF(QList<QPointF>(hull.begin(), hull.end()));
+}
+
+TCaliperWidths CaliperWidths(const QPolygonF& outline) {
+    const QPolygonF hull = ConvexHull(outline);
+    const qsizetype n = hull.size();
+    if (n < 3)
+        return {n == 2 ? Distance(hull[0], hull[1]) : 0.0, 0.0};
+    // Rotating calipers: for each hull edge the vertex farthest from it moves
+    // only forward, so every antipodal pair is met in one turn.
+    TCaliperWidths widths{0, INFINITY};
+    qsizetype j = 1;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QPointF& a = hull[i];
+        const QPointF& b = hull[(i + 1) % n];
+        while (Cross(a, b, hull[(j + 1) % n]) > Cross(a, b, hull[j]))
+            j = (j + 1) % n;
+        widths.Smallest = std::min(widths.Smallest, Cross(a, b, hull[j]) / Distance(a, b));
+        widths.Largest = std::max({widths.Largest, Distance(a, hull[j]), Distance(b, hull[j])});
+    }
+    return widths;
+}
+
+double PolylineLength(const QPolygonF& points) {
+    double length = 0;
+    for (qsizetype i = 1; i < points.size(); ++i)
+        length += Distance(points[i - 1], points[i]);
+    return length;
 }

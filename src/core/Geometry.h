@@ -23,3 +23,18 @@ double PolygonArea(const QPolygonF& vertices);
 // The perimeter of the ellipse with semi-axes a and b, by Ramanujan's second
 // approximation (exact for circles, within 0.04 % for any ellipse).
 double EllipsePerimeter(double a, double b);
+
+// The convex hull of the points, counter-clockwise, without repeated or
+// collinear points.
+QPolygonF ConvexHull(const QPolygonF& points);
+
+// The largest and the smallest distance between two parallel lines that
+// touch the outline from either side, over every direction: a caliper's
+// readings of the figure.
+struct TCaliperWidths {
+    double Largest = 0;
+    double Smallest = 0;
+};
+TCaliperWidths CaliperWidths(const QPolygonF& outline);
+// The length of the open polyline through the points.
+double PolylineLength(const QPolygonF& points);

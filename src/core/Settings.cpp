@@ -3,12 +3,14 @@
 #include "core/Canvas.h"
 #include "core/IniFile.h"
 
+#include <QStringList>
 #include <algorithm>
 
 namespace {
 const QString kSet = QStringLiteral("Set");
 const QString kFont = QStringLiteral("Font");
 const QString kCalibrations = QStringLiteral("Calibrations");
+const QString kWindow = QStringLiteral("Window");
 
 struct StyleKey {
     const char* key;
@@ -43,6 +45,21 @@ QString ReadScaleRatio() {
     return TIniFile(SettingsFileName()).ReadString(kSet, QStringLiteral("Ruler"), QStringLiteral("1:1"));
 }
 
+TDisplayUnit ReadDisplayUnit() {
+    const TIniFile ini(SettingsFileName());
+    const TDisplayUnit fallback;
+    return {UnitFromKey(ini.ReadString(kSet, QStringLiteral("Unit"), UnitKey(fallback.Unit)).trimmed())
+                .value_or(fallback.Unit),
+            std::clamp(ini.ReadInteger(kSet, QStringLiteral("Decimals"), fallback.Decimals), 0, MaxDecimals)};
+}
+
+std::optional<QString> ReadActiveCalibration() {
+    const TIniFile ini(SettingsFileName());
+    if (!ini.ReadBool(kSet, QStringLiteral("Calibrated"), false))
+        return std::nullopt;
+    return ini.ReadString(kSet, QStringLiteral("Calibration"), QString());
+}
+
 TTintOffsets ReadTintOffsets() {
     const TIniFile ini(SettingsFileName());
     // The tint adds an offset to each byte: beyond ±255 it only overflows.
@@ -54,8 +71,17 @@ TTintOffsets ReadTintOffsets() {
 
 std::vector<TCalibration> ReadCalibrations() {
     std::vector<TCalibration> calibrations;
-    for (const auto& [name, ratio] : TIniFile(SettingsFileName()).ReadSectionValues(kCalibrations))
-        calibrations.push_back({name, ratio.trimmed()});
+    for (const auto& [name, value] : TIniFile(SettingsFileName()).ReadSectionValues(kCalibrations)) {
+        const QStringList parts = value.split(QLatin1Char(','));
+        TCalibration calibration{name, parts[0].trimmed(), {}};
+        if (parts.size() > 1)
+            calibration.Units.Unit = UnitFromKey(parts[1].trimmed()).value_or(calibration.Units.Unit);
+        bool ok = false;
+        const int decimals = parts.size() > 2 ? parts[2].trimmed().toInt(&ok) : 0;
+        if (ok)
+            calibration.Units.Decimals = std::clamp(decimals, 0, MaxDecimals);
+        calibrations.push_back(calibration);
+    }
     return calibrations;
 }
 
@@ -66,10 +92,23 @@ bool IsCalibrationName(const QString& name) {
 }
 
 void WriteCalibration(const TCalibration& calibration) {
-    TIniFile(SettingsFileName()).WriteString(kCalibrations, calibration.Name, calibration.Ratio);
+    TIniFile(SettingsFileName())
+        .WriteString(kCalibrations, calibration.Name,
+                     QStringLiteral("%1, %2, %3")
+                         .arg(calibration.Ratio, UnitKey(calibration.Units.Unit))
+                         .arg(calibration.Units.Decimals));
 }
 
 void DeleteCalibration(const QString& name) { TIniFile(SettingsFileName()).DeleteKey(kCalibrations, name); }
+
+QByteArray ReadWindowLayout() {
+    return QByteArray::fromBase64(
+        TIniFile(SettingsFileName()).ReadString(kWindow, QStringLiteral("Docks"), QString()).toLatin1());
+}
+
+void WriteWindowLayout(const QByteArray& layout) {
+    TIniFile(SettingsFileName()).WriteString(kWindow, QStringLiteral("Docks"), QString::fromLatin1(layout.toBase64()));
+}
 
 void WritePenDefaults(int width, TColor colour) {
     TIniFile ini(SettingsFileName());
@@ -91,6 +130,18 @@ void WriteFontDefaults(const TFont& font) {
 
 void WriteScaleRatio(const QString& ratio) {
     TIniFile(SettingsFileName()).WriteString(kSet, QStringLiteral("Ruler"), ratio);
+}
+
+void WriteDisplayUnit(const TDisplayUnit& units) {
+    TIniFile ini(SettingsFileName());
+    ini.WriteString(kSet, QStringLiteral("Unit"), UnitKey(units.Unit));
+    ini.WriteInteger(kSet, QStringLiteral("Decimals"), units.Decimals);
+}
+
+void WriteActiveCalibration(const std::optional<QString>& name) {
+    TIniFile ini(SettingsFileName());
+    ini.WriteBool(kSet, QStringLiteral("Calibrated"), name.has_value());
+    ini.WriteString(kSet, QStringLiteral("Calibration"), name.value_or(QString()));
 }
 
 void WriteTintOffsets(const TTintOffsets& offsets) {

@@ -2,8 +2,11 @@
 
 #include "core/Styles.h"
 #include "core/Tint.h"
+#include "core/Units.h"
 
+#include <QByteArray>
 #include <QString>
+#include <optional>
 #include <vector>
 
 class Canvas;
@@ -17,17 +20,27 @@ QString SettingsFileName();
 void ReadStyleDefaults(Canvas& canvas);
 // The scale ratio text for every new document.
 QString ReadScaleRatio();
+// The unit and decimals for every new document: 厘米 with one decimal when
+// not stored; a hand-edited unit that is none of ours gives 厘米, and the
+// decimals are held to 0..MaxDecimals.
+TDisplayUnit ReadDisplayUnit();
+// The calibration the stored ratio came from: its name, empty for one made
+// without a name; none when the ratio was typed or never set.
+std::optional<QString> ReadActiveCalibration();
 // The colour offsets a new closed shape and the tint dialog start from.
 TTintOffsets ReadTintOffsets();
 
-// A ratio saved under a name of the user's, one per lens or magnification;
-// kept in the section "Calibrations" as name=ratio.
+// A ratio saved under a name of the user's, one per lens or magnification,
+// with the unit and decimals it is read in; kept in the section
+// "Calibrations" as name=ratio, unit, decimals ("0.192:1, mm, 2"). An entry
+// holding the ratio alone reads in 厘米 with one decimal.
 struct TCalibration {
     QString Name;
     QString Ratio;
+    TDisplayUnit Units;
     bool operator==(const TCalibration&) const = default;
 };
-// In the file's order, each value as stored without surrounding spaces.
+// In the file's order, each ratio as stored without surrounding spaces.
 std::vector<TCalibration> ReadCalibrations();
 // Whether a name can be a key of its own: not empty, no "=", and not read
 // as a section or a comment line.
@@ -36,7 +49,14 @@ bool IsCalibrationName(const QString& name);
 void WriteCalibration(const TCalibration& calibration);
 void DeleteCalibration(const QString& name);
 
+// The main window's docks as the window saves them, kept as Base64 text;
+// empty when not stored.
+QByteArray ReadWindowLayout();
+void WriteWindowLayout(const QByteArray& layout);
+
 void WritePenDefaults(int width, TColor colour);
 void WriteFontDefaults(const TFont& font);
 void WriteScaleRatio(const QString& ratio);
+void WriteDisplayUnit(const TDisplayUnit& units);
+void WriteActiveCalibration(const std::optional<QString>& name);
 void WriteTintOffsets(const TTintOffsets& offsets);

@@ -4,6 +4,7 @@
 #include "core/Document.h"
 #include "core/Geometry.h"
 #include "core/Platform.h"
+#include "objects/Measurements.h"
 
 #include <QRect>
 #include <cmath>
@@ -90,7 +91,7 @@ void TAngle::LoadFrom(TReader& reader) {
 }
 
 QString TAngle::GetInfo() const {
-    return QStringLiteral("角度=") + DegreesText(Angle) + QStringLiteral("度\r\n");
+    return MeasurementInfo(*this);
 }
 
 bool TAngle::HitTest(const QPoint& point) {

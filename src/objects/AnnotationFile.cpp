@@ -7,6 +7,7 @@
 #include "core/SafeFileWriter.h"
 #include "imaging/PictureFile.h"
 #include "objects/EntryRecords.h"
+#include "objects/Measurements.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -50,6 +51,11 @@ TPictureIdentity IdentifyPicture(const QString& fileName, const Picture& base) {
 
 QJsonObject AnnotationSettings(const TVectorGraph& document) {
     return {{"ratio", document.ScaleText},
+            {"calibration", QJsonObject{{"calibrated", document.Calibration.has_value()},
+                                        {"name", document.Calibration.value_or(QString())},
+                                        {"unit", UnitKey(document.Units.Unit)},
+                                        {"decimals", document.Units.Decimals},
+                                        {"pixelsPerUnit", document.PixelsPerUnit()}}},
             {"tint", QJsonObject{{"red", document.TintRed},
                                  {"green", document.TintGreen},
                                  {"blue", document.TintBlue}}},
@@ -62,8 +68,20 @@ QJsonObject AnnotationState(const TVectorGraph& document) {
     for (std::size_t i = 0; i < document.History.size(); ++i)
         places.emplace(document.History[i].get(), static_cast<int>(i));
     QJsonArray history;
-    for (const auto& entry : document.History)
-        history.append(EntryRecord(*entry, places));
+    for (const auto& entry : document.History) {
+        QJsonObject record = EntryRecord(*entry, places);
+        // For scripts that read sizes without the formulas; never read back.
+        // A deleted object keeps its record for undo but measures nothing.
+        const std::optional<TMeasurement> measurement =
+            entry->Hidden ? std::nullopt : MeasurementOf(document, *entry);
+        if (measurement && !measurement->Values.empty()) {
+            QJsonObject values;
+            for (const TMeasureValue& value : measurement->Values)
+                values.insert(value.Name, ValueNumber(value, document.Units).toDouble());
+            record.insert("values", values);
+        }
+        history.append(record);
+    }
     QJsonObject state = AnnotationSettings(document);
     state.insert("history", history);
     return state;
@@ -115,9 +133,25 @@ void RestoreAnnotations(const QJsonObject& state, TVectorGraph& document) {
     const int green = tint.Integer(QStringLiteral("green"), -255, 255);
     const int blue = tint.Integer(QStringLiteral("blue"), -255, 255);
     const bool showScaleBar = fields.Boolean(QStringLiteral("showScaleBar"));
+    // Files written before units were kept measure in 厘米 with one decimal.
+    TDisplayUnit units;
+    std::optional<QString> calibration;
+    if (state.contains(QStringLiteral("calibration"))) {
+        const TRecordFields recorded = fields.Object(QStringLiteral("calibration"));
+        const QString key = recorded.Text(QStringLiteral("unit"), 2);
+        const std::optional<TLengthUnit> unit = UnitFromKey(key);
+        if (!unit)
+            Fail(QStringLiteral("单位“%1”不是 um、mm、cm 或 in").arg(key));
+        units = {*unit, recorded.Integer(QStringLiteral("decimals"), 0, MaxDecimals)};
+        const QString name = recorded.Text(QStringLiteral("name"), 255);
+        if (recorded.Boolean(QStringLiteral("calibrated")))
+            calibration = name;
+    }
     const QJsonArray history = fields.Array(QStringLiteral("history"), MaxHistoryEntries);
 
     document.SetScale(ratio);
+    document.Units = units;
+    document.Calibration = calibration;
     document.TintRed = red;
     document.TintGreen = green;
     document.TintBlue = blue;

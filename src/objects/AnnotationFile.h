@@ -9,8 +9,9 @@ class TVectorGraph;
 
 // The annotation file (.tva): a JSON text that keeps the work done on one
 // picture so it can be taken up again. It names the picture, keeps the ratio
-// text, the whole-picture tint, whether the scale bar shows, and the history
-// in order; the redo list is not kept.
+// text, the calibration with its unit and decimals, the whole-picture tint,
+// whether the scale bar shows, and the history in order, each measuring entry
+// with its values as shown; the redo list is not kept.
 
 // The picture an annotation file belongs to: its file name without folder,
 // its size as loaded, and a SHA-256 of the file's bytes (empty with no file).
@@ -45,8 +46,9 @@ QByteArray AnnotationFileBytes(const TPictureIdentity& picture, const TVectorGra
 // The file's picture and state; raises EReadError with the reason when the
 // text is not an annotation file. The history is checked when it is restored.
 TAnnotations ParseAnnotations(const QByteArray& bytes);
-// Gives a document that has no history yet the state's ratio, tint, scale bar
-// flag and history. Raises EReadError with the reason at the first field that
+// Gives a document that has no history yet the state's ratio, calibration,
+// tint, scale bar flag and history; a state without a calibration measures
+// in 厘米 with one decimal. Raises EReadError with the reason at the first field that
 // is not right; the document is then to be thrown away.
 void RestoreAnnotations(const QJsonObject& state, TVectorGraph& document);
 

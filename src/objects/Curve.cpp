@@ -4,6 +4,7 @@
 #include "core/Geometry.h"
 #include "core/Persistence.h"
 #include "core/Platform.h"
+#include "objects/Measurements.h"
 
 namespace {
 
@@ -33,6 +34,15 @@ std::vector<int> CurveMarkerIndices(const QPolygon& points) {
 }
 
 QString TCurve::GetCaption() const { return QStringLiteral("曲线"); }
+
+QString TCurve::GetInfo() const { return MeasurementInfo(*this); }
+
+double TCurve::Length() const {
+    QPolygonF points;
+    for (const TPointX& point : Points)
+        points << QPointF(point.X, point.Y);
+    return PolylineLength(points);
+}
 
 QPolygon TCurve::DisplayPoints() const {
     QPolygon points;

@@ -8,12 +8,13 @@
 
 // The free-hand curve: an open polyline through every pointer position reported
 // between two presses. Its trail is drawn once on the surface and stays there
-// until the next repaint. It measures nothing.
+// until the next repaint. It measures its length along the trail.
 class TCurve : public TGraphics {
 public:
     using TGraphics::TGraphics;
 
     QString GetCaption() const override;
+    QString GetInfo() const override;
     // The record is the point list alone.
     void LoadFrom(TReader& reader) override;
     void SaveTo(TWriter& writer) const override;
@@ -32,6 +33,8 @@ public:
 
     // The points at the current zoom, in order.
     QPolygon DisplayPoints() const;
+    // The sum of its segments in picture pixels.
+    double Length() const;
 
     // The pointer position last handed over by a press or a move.
     QPoint Cursor;

@@ -5,6 +5,7 @@
 #include "core/Geometry.h"
 #include "core/NumberFormat.h"
 #include "core/Platform.h"
+#include "objects/Measurements.h"
 
 #include <QRect>
 #include <cmath>
@@ -77,7 +78,7 @@ void TLine::SetEndPoint(const QPoint& point) {
 double TLine::LengthInCm() const { return Document ? Document->LengthInCm(Length) : 0.0; }
 
 QString TLine::GetInfo() const {
-    return QStringLiteral("长度=") + FormatOneDecimal(LengthInCm()) + QStringLiteral("厘米\r\n");
+    return MeasurementInfo(*this);
 }
 
 bool TLine::HitTest(const QPoint& point) { return PointNearSegment(StartPoint(), EndPoint(), point); }
@@ -198,7 +199,11 @@ void TArrow::DrawShape(Canvas& canvas, const QPoint& from, const QPoint& to) {
 
 // TTextLine
 
-QString TTextLine::LengthText() const { return FormatOneDecimal(LengthInCm()) + QStringLiteral("cm"); }
+QString TTextLine::LengthText() const {
+    const TDisplayUnit units = Document ? Document->Units : TDisplayUnit();
+    const double length = Document ? Document->LengthInUnit(Length) : 0.0;
+    return FormatDecimals(length, units.Decimals) + UnitSymbol(units.Unit);
+}
 
 void TTextLine::PaintLabel(Canvas& canvas, const QPoint& start) {
     // The object's hollow brush lets the picture show around the letters.

@@ -1,26 +1,23 @@
 #include "objects/MeasurementCsv.h"
 
-#include <QLocale>
-#include <QtMath>
+#include "core/NumberFormat.h"
+
 #include <QStringList>
 #include <algorithm>
 
 namespace {
 
 QString Field(const QString& text) {
+    // A leading sign, "@", tab or carriage return starts a formula in a spreadsheet.
+    static const QString formula = QStringLiteral("=+-@\t\r");
+    QString field = !text.isEmpty() && formula.contains(text.front()) ? QLatin1Char('\'') + text : text;
     static const QString special = QStringLiteral(",\"\r\n");
-    if (std::none_of(text.begin(), text.end(), [](QChar c) { return special.contains(c); }) &&
-        text.trimmed() == text)
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
+    if (std::none_of(field.begin(), field.end(), [](QChar c) { return special.contains(c); }) &&
+        field.trimmed() == field)
+        return field;
+    field.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + field + QLatin1Char('"');
 }
-
-// The shortest text that reads back as the same double.
-QString Number(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
-
-QString Optional(const std::optional<double>& value) { return value ? Number(*value) : QString(); }
 
 QString Line(const QStringList& fields) {
     QStringList quoted;
@@ -31,34 +28,31 @@ QString Line(const QStringList& fields) {
 
 } // namespace
 
-QByteArray MeasurementsCsv(const QString& pictureName, const QString& ratio,
+QByteArray MeasurementsCsv(const QString& pictureName, const QString& calibration, const TDisplayUnit& units,
                            const std::vector<TMeasurement>& measurements) {
     size_t mostPoints = 0;
     for (const TMeasurement& m : measurements)
         mostPoints = std::max(mostPoints, m.Points.size());
 
-    QString text = Line({QStringLiteral("图片"), pictureName}) + Line({QStringLiteral("比例尺"), ratio});
-    QStringList header{QStringLiteral("序号"),     QStringLiteral("类型"),     QStringLiteral("长度"),
-                       QStringLiteral("周长"),     QStringLiteral("面积"),     QStringLiteral("角度"),
-                       QStringLiteral("长度单位"), QStringLiteral("面积单位"), QStringLiteral("角度单位")};
+    QStringList header{QStringLiteral("图片"), QStringLiteral("标定"), QStringLiteral("单位"),
+                       QStringLiteral("序号"), QStringLiteral("类型")};
+    for (const QString& name : MeasureValueNames())
+        header << name;
+    header << QStringLiteral("文本");
     for (size_t i = 1; i <= mostPoints; ++i)
         header << QStringLiteral("X%1").arg(i) << QStringLiteral("Y%1").arg(i);
-    text += Line(header);
+    QString text = Line(header);
 
     int number = 0;
     for (const TMeasurement& m : measurements) {
-        const bool hasLength = m.Length || m.Perimeter;
-        QStringList row{QString::number(++number),
-                        m.Kind,
-                        Optional(m.Length),
-                        Optional(m.Perimeter),
-                        Optional(m.Area),
-                        m.Angle ? Number(qRadiansToDegrees(*m.Angle)) : QString(),
-                        hasLength ? QStringLiteral("厘米") : QString(),
-                        m.Area ? QStringLiteral("平方厘米") : QString(),
-                        m.Angle ? QStringLiteral("度") : QString()};
+        QStringList row{pictureName, calibration, UnitName(units.Unit), QString::number(++number), m.Kind};
+        for (const QString& name : MeasureValueNames()) {
+            const TMeasureValue* value = m.ValueNamed(name);
+            row << (value ? ValueNumber(*value, units) : QString());
+        }
+        row << m.Text;
         for (const QPointF& point : m.Points)
-            row << Number(point.x()) << Number(point.y());
+            row << FormatDecimals(point.x(), 2) << FormatDecimals(point.y(), 2);
         // Every row as wide as the header, as spreadsheet programs expect.
         while (row.size() < header.size())
             row << QString();

@@ -6,13 +6,14 @@
 #include <QString>
 #include <vector>
 
-// The measurement table as a CSV file for spreadsheet programs: UTF-8 with a
-// byte-order mark, CR LF line ends, fields quoted where they must be. The
-// first two lines name the picture ("图片") and the ratio ("比例尺"); then a
-// header row and one row per measurement: number, kind, length, perimeter,
-// area and angle (in degrees) as plain numbers at full precision with "." as
-// decimal point, the units of the values the row has, and the points in picture
-// pixels as X1, Y1, X2, Y2 ... as many as the entry with most points has;
-// every row has as many fields as the header.
-QByteArray MeasurementsCsv(const QString& pictureName, const QString& ratio,
+// The measurement table as a CSV file that spreadsheet programs and data
+// libraries read at once: UTF-8 with a byte-order mark, CR LF line ends,
+// fields quoted where they must be, the header on the first line. Each row
+// holds the picture's file name, the calibration, the unit, the entry's
+// number and kind, a value in every column of MeasureValueNames() the entry
+// has (rounded to the decimals shown, angles in whole degrees), a text box's
+// text, and the points in picture pixels with two decimals as X1, Y1, X2,
+// Y2 ... as many as the entry with most points has. A field that a
+// spreadsheet would take for a formula starts with "'".
+QByteArray MeasurementsCsv(const QString& pictureName, const QString& calibration, const TDisplayUnit& units,
                            const std::vector<TMeasurement>& measurements);

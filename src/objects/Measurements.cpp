@@ -1,41 +1,146 @@
 #include "objects/Measurements.h"
 
 #include "core/Document.h"
+#include "core/Geometry.h"
+#include "core/NumberFormat.h"
 #include "objects/Angle.h"
+#include "objects/Curve.h"
 #include "objects/Lines.h"
 #include "objects/Polygon.h"
 #include "objects/Rectangles.h"
+#include "objects/TextBox.h"
+
+#include <QPolygonF>
+#include <QtMath>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
-std::optional<TMeasurement> MeasurementOf(const TVectorGraph& document, TGraphics& entry) {
-    TMeasurement measurement{&entry, entry.GetCaption(), {}, {}, {}, {}, {}};
-    if (auto* line = dynamic_cast<TLine*>(&entry)) {
-        measurement.Length = document.LengthInCm(line->Length);
+std::vector<QPointF> PointsOf(const std::vector<TPointX>& points) {
+    std::vector<QPointF> list;
+    for (const TPointX& point : points)
+        list.emplace_back(point.X, point.Y);
+    return list;
+}
+
+// The values of a shape drawn from corner to corner: the described
+// perimeter and area, then its sides or axes.
+std::vector<TMeasureValue> BoxValues(const TVectorGraph& document, const TRectangle& box) {
+    std::vector<TMeasureValue> values{{QStringLiteral("周长"), TValueKind::Length, document.LengthInUnit(box.Perimeter())},
+                                      {QStringLiteral("面积"), TValueKind::Area, document.AreaInUnit(box.Area())}};
+    const double width = document.LengthInUnit(std::fabs(box.EndX - box.StartX));
+    const double height = document.LengthInUnit(std::fabs(box.EndY - box.StartY));
+    if (dynamic_cast<const TEllipse*>(&box)) {
+        values.push_back({QStringLiteral("长轴"), TValueKind::Length, std::max(width, height)});
+        values.push_back({QStringLiteral("短轴"), TValueKind::Length, std::min(width, height)});
+    } else {
+        values.push_back({QStringLiteral("宽"), TValueKind::Length, width});
+        values.push_back({QStringLiteral("高"), TValueKind::Length, height});
+    }
+    return values;
+}
+
+std::vector<TMeasureValue> PolygonValues(const TVectorGraph& document, const TPolygon& polygon) {
+    QPolygonF outline;
+    for (const TPointX& vertex : polygon.Points)
+        outline << QPointF(vertex.X, vertex.Y);
+    const TCaliperWidths calipers = CaliperWidths(outline);
+    std::vector<TMeasureValue> values{
+        {QStringLiteral("周长"), TValueKind::Length, document.LengthInUnit(polygon.Perimeter())},
+        {QStringLiteral("面积"), TValueKind::Area, document.AreaInUnit(polygon.Area())},
+        {QStringLiteral("最大卡尺"), TValueKind::Length, document.LengthInUnit(calipers.Largest)},
+        {QStringLiteral("最小卡尺"), TValueKind::Length, document.LengthInUnit(calipers.Smallest)}};
+    // A flat outline has no width to compare its length with.
+    if (calipers.Smallest > 0)
+        values.push_back({QStringLiteral("长宽比"), TValueKind::Ratio, calipers.Largest / calipers.Smallest});
+    return values;
+}
+
+std::vector<TMeasureValue> AngleValues(const TAngle& angle) {
+    // The marker keeps the directed angle, 0 to 360 degrees; the arms
+    // themselves include at most a straight angle.
+    const double directed = qRadiansToDegrees(angle.Angle);
+    return {{QStringLiteral("角度"), TValueKind::Angle, directed},
+            {QStringLiteral("夹角"), TValueKind::Angle, directed <= 180 ? directed : 360 - directed}};
+}
+
+} // namespace
+
+const TMeasureValue* TMeasurement::ValueNamed(const QString& name) const {
+    for (const TMeasureValue& value : Values)
+        if (value.Name == name)
+            return &value;
+    return nullptr;
+}
+
+const std::vector<QString>& MeasureValueNames() {
+    static const std::vector<QString> names{
+        QStringLiteral("长度"),     QStringLiteral("周长"),     QStringLiteral("面积"),   QStringLiteral("宽"),
+        QStringLiteral("高"),       QStringLiteral("长轴"),     QStringLiteral("短轴"),   QStringLiteral("最大卡尺"),
+        QStringLiteral("最小卡尺"), QStringLiteral("长宽比"),   QStringLiteral("角度"),   QStringLiteral("夹角")};
+    return names;
+}
+
+QString ValueNumber(const TMeasureValue& value, const TDisplayUnit& units) {
+    if (value.Kind == TValueKind::Angle)
+        return QString::number(WholeDegrees(qDegreesToRadians(value.Value)));
+    return FormatDecimals(value.Value, units.Decimals);
+}
+
+QString ValueText(const TMeasureValue& value, const TDisplayUnit& units) {
+    switch (value.Kind) {
+    case TValueKind::Length:
+        return ValueNumber(value, units) + UnitName(units.Unit);
+    case TValueKind::Area:
+        return ValueNumber(value, units) + SquareUnitName(units.Unit);
+    case TValueKind::Angle:
+        return ValueNumber(value, units) + QStringLiteral("度");
+    default:
+        return ValueNumber(value, units);
+    }
+}
+
+QString MeasurementInfo(const TGraphics& entry) {
+    if (!entry.Document)
+        return QString();
+    QString text;
+    if (const std::optional<TMeasurement> measurement = MeasurementOf(*entry.Document, entry))
+        for (const TMeasureValue& value : measurement->Values)
+            text += value.Name + QLatin1Char('=') + ValueText(value, entry.Document->Units) + QStringLiteral("\r\n");
+    return text;
+}
+
+std::optional<TMeasurement> MeasurementOf(const TVectorGraph& document, const TGraphics& entry) {
+    // Measuring changes nothing; the table only hands the entry back to be selected.
+    TMeasurement measurement{const_cast<TGraphics*>(&entry), entry.GetCaption(), {}, {}, {}};
+    if (auto* line = dynamic_cast<const TLine*>(&entry)) {
+        measurement.Values = {{QStringLiteral("长度"), TValueKind::Length, document.LengthInUnit(line->Length)}};
         measurement.Points = {{line->StartX, line->StartY}, {line->EndX, line->EndY}};
-    } else if (auto* box = dynamic_cast<TRectangle*>(&entry)) {
-        measurement.Perimeter = document.LengthInCm(box->Perimeter());
-        measurement.Area = document.AreaInSquareCm(box->Area());
+    } else if (auto* text = dynamic_cast<const TText*>(&entry)) {
+        // A text box is drawn as a rectangle but measures nothing.
+        measurement.Text = text->Text;
+        measurement.Points = {{text->StartX, text->StartY}, {text->EndX, text->EndY}};
+    } else if (auto* box = dynamic_cast<const TRectangle*>(&entry)) {
+        measurement.Values = BoxValues(document, *box);
         measurement.Points = {{box->StartX, box->StartY}, {box->EndX, box->EndY}};
-    } else if (auto* polygon = dynamic_cast<TPolygon*>(&entry)) {
-        measurement.Perimeter = document.LengthInCm(polygon->Perimeter());
-        measurement.Area = document.AreaInSquareCm(polygon->Area());
-        for (const TPointX& vertex : polygon->Points)
-            measurement.Points.emplace_back(vertex.X, vertex.Y);
+    } else if (auto* polygon = dynamic_cast<const TPolygon*>(&entry)) {
+        measurement.Values = PolygonValues(document, *polygon);
+        measurement.Points = PointsOf(polygon->Points);
         // The closing copy of the first vertex is no vertex of its own.
         if (measurement.Points.size() > 1 && measurement.Points.back() == measurement.Points.front())
             measurement.Points.pop_back();
-    } else if (auto* angle = dynamic_cast<TAngle*>(&entry)) {
-        measurement.Angle = angle->Angle;
-        for (const TPointX& point : angle->Points)
-            measurement.Points.emplace_back(point.X, point.Y);
+    } else if (auto* curve = dynamic_cast<const TCurve*>(&entry)) {
+        measurement.Values = {{QStringLiteral("长度"), TValueKind::Length, document.LengthInUnit(curve->Length())}};
+        measurement.Points = PointsOf(curve->Points);
+    } else if (auto* angle = dynamic_cast<const TAngle*>(&entry)) {
+        measurement.Values = AngleValues(*angle);
+        measurement.Points = PointsOf(angle->Points);
     } else {
         return std::nullopt;
     }
     return measurement;
 }
-
-} // namespace
 
 std::vector<TMeasurement> MeasurementsOf(const TVectorGraph& document) {
     std::vector<TMeasurement> measurements;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Units.h"
+
 #include <QPointF>
 #include <QString>
 #include <optional>
@@ -8,22 +10,48 @@
 class TGraphics;
 class TVectorGraph;
 
-// What one measuring entry of the history reports, in the document's current
-// ratio: lengths and perimeters in centimetres, areas in square centimetres.
-// A value the kind of entry does not have is absent.
+// What one value of a measurement is, which decides its unit.
+enum class TValueKind { Length, Area, Angle, Ratio };
+
+// One named value: lengths in the document's display unit, areas in its
+// square, angles in degrees, ratios plain.
+struct TMeasureValue {
+    // The row name the property grid shows ("长度", "最大卡尺" ...).
+    QString Name;
+    TValueKind Kind = TValueKind::Length;
+    double Value = 0;
+};
+
+// What one measuring entry of the history reports in the document's current
+// ratio and unit.
 struct TMeasurement {
     TGraphics* Entry = nullptr;
     QString Kind;
-    std::optional<double> Length;
-    std::optional<double> Perimeter;
-    std::optional<double> Area;
-    // In radians, as the angle marker keeps it.
-    std::optional<double> Angle;
+    std::vector<TMeasureValue> Values;
+    // A text box's text; it has no values.
+    QString Text;
     // The points that define the entry, in picture pixels.
     std::vector<QPointF> Points;
+
+    // The value of that name; null if the entry has none.
+    const TMeasureValue* ValueNamed(const QString& name) const;
 };
 
-// The measuring entries of the history in order: lines, arrows, measuring
-// lines, closed shapes and angle markers. Picture operations, deleted objects
-// and entries without a measurement are left out.
+// Every value name in the order of the table's and the file's columns.
+const std::vector<QString>& MeasureValueNames();
+
+// The value as shown: with the document's decimals and the unit's name for
+// lengths and areas ("26.00毫米"), whole degrees for angles ("45度"), and
+// the decimals alone for ratios.
+QString ValueText(const TMeasureValue& value, const TDisplayUnit& units);
+// The value as a plain number with the decimals shown ("26.00", "45").
+QString ValueNumber(const TMeasureValue& value, const TDisplayUnit& units);
+// The property text of a measuring entry in its document's unit: one line
+// name=value per value, each ended by CR LF. Empty without a document.
+QString MeasurementInfo(const TGraphics& entry);
+
+// The entry's measurement: lines, arrows and measuring lines, curves, closed
+// shapes, angle markers and text boxes; none for any other entry.
+std::optional<TMeasurement> MeasurementOf(const TVectorGraph& document, const TGraphics& entry);
+// The measuring entries of the history in order; deleted objects are left out.
 std::vector<TMeasurement> MeasurementsOf(const TVectorGraph& document);

@@ -4,7 +4,7 @@
 #include "core/Document.h"
 #include "core/Geometry.h"
 #include "core/Persistence.h"
-#include "core/NumberFormat.h"
+#include "objects/Measurements.h"
 
 #include <QPolygonF>
 #include <cmath>
@@ -55,10 +55,7 @@ double TPolygon::Area() const {
 }
 
 QString TPolygon::GetInfo() const {
-    const double perimeter = Document ? Document->LengthInCm(Perimeter()) : 0.0;
-    const double area = Document ? Document->AreaInSquareCm(Area()) : 0.0;
-    return QStringLiteral("周长=") + FormatOneDecimal(perimeter) + QStringLiteral("厘米\r\n") +
-           QStringLiteral("面积=") + FormatOneDecimal(area) + QStringLiteral("平方厘米\r\n");
+    return MeasurementInfo(*this);
 }
 
 bool TPolygon::HitTest(const QPoint& point) {

@@ -3,7 +3,7 @@
 #include "core/Canvas.h"
 #include "core/Document.h"
 #include "core/Geometry.h"
-#include "core/NumberFormat.h"
+#include "objects/Measurements.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,10 +48,7 @@ double TRectangle::Area() const {
 }
 
 QString TRectangle::GetInfo() const {
-    const double perimeter = Document ? Document->LengthInCm(Perimeter()) : 0.0;
-    const double area = Document ? Document->AreaInSquareCm(Area()) : 0.0;
-    return QStringLiteral("周长=") + FormatOneDecimal(perimeter) + QStringLiteral("厘米\r\n") +
-           QStringLiteral("面积=") + FormatOneDecimal(area) + QStringLiteral("平方厘米\r\n");
+    return MeasurementInfo(*this);
 }
 
 bool TRectangle::HitTest(const QPoint& point) {
@@ -209,12 +206,14 @@ Region TRoundRect::GetRegion() const {
     return Region::RoundRect(s.x(), s.y(), e.x(), e.y(), corner.width(), corner.height());
 }
 
+// The corner ellipse is drawn with whole halves of the sides (RoundRectCorner),
+// so an odd side gives a corner a little smaller than a quarter of it.
 double TRoundRect::CornerRadiusX() const {
-    return std::min(BoxHeight() / 4, BoxWidth() / 2);
+    return std::min(std::floor(BoxHeight() / 2) / 2, BoxWidth() / 2);
 }
 
 double TRoundRect::CornerRadiusY() const {
-    return std::min(BoxWidth() / 4, BoxHeight() / 2);
+    return std::min(std::floor(BoxWidth() / 2) / 2, BoxHeight() / 2);
 }
 
 double TRoundRect::Perimeter() const {

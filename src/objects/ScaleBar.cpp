@@ -1,7 +1,7 @@
 #include "objects/ScaleBar.h"
 
 #include "core/Canvas.h"
-#include "core/Screen.h"
+#include "core/Units.h"
 
 #include <cmath>
 
@@ -34,7 +34,7 @@ void TScaleLine::DrawScaleBar(Canvas& canvas) {
     SetStartPoint(QPoint(10, canvas.Target().Extent().height() - 15));
     const int a = StartPoint().x();
     const int b = StartPoint().y();
-    const int c = ScaleBarInterval(Screen::PixelsPerInch(), Zoom());
+    const int c = ScaleBarInterval(MeasurePixelsPerInch, Zoom());
     SetEndPoint(StartPoint() + QPoint(10 * c, 5));
 
     const int keptHeight = canvas.Font.Height;

@@ -1,12 +1,16 @@
 #include "ui/Calibrate.h"
 
 #include "core/Document.h"
+#include "core/Settings.h"
+#include "ui/UnitChoice.h"
 
+#include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 TFrmCalibrate::TFrmCalibrate(QWidget* owner)
@@ -15,6 +19,10 @@ TFrmCalibrate::TFrmCalibrate(QWidget* owner)
     setWindowTitle(QStringLiteral("按直线标定"));
     LblPixels = new QLabel(this);
     EdtLength = new QLineEdit(this);
+    CmbUnit = MakeUnitBox(this);
+    SpnDecimals = MakeDecimalsBox(this);
+    EdtName = new QLineEdit(this);
+    EdtName->setPlaceholderText(QStringLiteral("可不填"));
     LblError = new QLabel(this);
     LblError->setStyleSheet(QStringLiteral("color: red"));
     LblError->setWordWrap(true);
@@ -22,9 +30,14 @@ TFrmCalibrate::TFrmCalibrate(QWidget* owner)
     Btn_Close = new QPushButton(QStringLiteral("取消"), this);
     btn_Ok->setDefault(true);
 
+    auto* length = new QHBoxLayout;
+    length->addWidget(EdtLength, 1);
+    length->addWidget(CmbUnit);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("直线长度："), LblPixels);
-    form->addRow(QStringLiteral("实际长度（厘米）："), EdtLength);
+    form->addRow(QStringLiteral("实际长度："), length);
+    form->addRow(QStringLiteral("小数位数："), SpnDecimals);
+    form->addRow(QStringLiteral("保存为："), EdtName);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btn_Ok);
@@ -43,17 +56,27 @@ void TFrmCalibrate::SetChoice(const TLineCalibration& calibration) {
     chosen_ = calibration;
     LblPixels->setText(QString::number(calibration.PixelLength, 'f', 1) + QStringLiteral(" 像素"));
     EdtLength->clear();
+    ShowUnits(CmbUnit, SpnDecimals, calibration.Units);
+    EdtName->setText(calibration.Name);
     EdtLength->setFocus();
 }
 
 void TFrmCalibrate::btn_OkClick() {
-    const std::optional<double> centimetres = PositiveNumberOf(EdtLength->text());
-    if (!centimetres) {
+    const std::optional<double> length = PositiveNumberOf(EdtLength->text());
+    if (!length) {
         LblError->setText(QStringLiteral("实际长度必须是大于 0 的数字，例如 5 或 2.5"));
         EdtLength->setFocus();
         return;
     }
-    chosen_.Centimetres = *centimetres;
+    const QString name = EdtName->text().trimmed();
+    if (!name.isEmpty() && !IsCalibrationName(name)) {
+        LblError->setText(QStringLiteral("标定名称不能含有“=”，也不能以“[”或“;”开头"));
+        EdtName->setFocus();
+        return;
+    }
+    chosen_.Length = *length;
+    chosen_.Units = ChosenUnits(CmbUnit, SpnDecimals);
+    chosen_.Name = name;
     confirmed_ = true;
     accept();
 }

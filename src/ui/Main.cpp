@@ -1,5 +1,7 @@
 #include "ui/Main.h"
 
+#include "core/Calibration.h"
+#include "core/NumberFormat.h"
 #include "core/Settings.h"
 #include "core/ShapeDrag.h"
 #include "objects/Lines.h"
@@ -86,6 +88,8 @@ void TFrmMain::OpenDocument(const QString& fileName) {
     InstallDocument(std::move(opened));
     try {
         Document->SetScale(ReadScaleRatio());
+        Document->Units = ReadDisplayUnit();
+        Document->Calibration = ReadActiveCalibration();
     } catch (...) {
         // The surface must not go on showing the replaced picture.
         MarkSaved();
@@ -104,6 +108,8 @@ void TFrmMain::InstallDocument(std::unique_ptr<TVectorGraph> document) {
     Drawing.reset();
     Dragging.reset();
     Document = std::move(document);
+    // The last picture's position means nothing on this one.
+    StatusPointer->clear();
     Document->SetScaleBar(std::make_unique<TScaleLine>(Document.get(), PaintBox));
     Document->OnChange = [this](TVectorGraph&) {
         // The object may have moved under the drag; the repaint after every
@@ -130,11 +136,13 @@ void TFrmMain::ShowPictureStatus() {
         StatusSize->clear();
         StatusZoom->clear();
         StatusPointer->clear();
+        StatusScale->clear();
         return;
     }
     const Picture& picture = Document->LatestPicture();
     StatusSize->setText(QStringLiteral("%1 × %2 像素").arg(picture.Width()).arg(picture.Height()));
     StatusZoom->setText(QStringLiteral("%1%").arg(qRound(Document->Zoom * 100)));
+    StatusScale->setText(ScaleStatus(*Document));
 }
 
 void TFrmMain::PrepareDrawing() {
@@ -193,7 +201,8 @@ void TFrmMain::SelectionChanged() {
 }
 
 void TFrmMain::RefreshMeasurements() {
-    MeasurementPanel->ShowMeasurements(Document ? MeasurementsOf(*Document) : std::vector<TMeasurement>{});
+    MeasurementPanel->ShowMeasurements(Document ? MeasurementsOf(*Document) : std::vector<TMeasurement>{},
+                                       Document ? Document->Units : TDisplayUnit());
     SelectionChanged();
 }
 
@@ -370,7 +379,15 @@ void TFrmMain::PaintBoxMouseDown(TMouseButton button, TShiftState shift, int x, 
 void TFrmMain::PaintBoxMouseMove(TShiftState shift, int x, int y) {
     if (!Document)
         return;
-    StatusPointer->setText(QStringLiteral("%1, %2").arg(int(x / Document->Zoom)).arg(int(y / Document->Zoom)));
+    const int pictureX = int(x / Document->Zoom);
+    const int pictureY = int(y / Document->Zoom);
+    const int decimals = Document->Units.Decimals;
+    StatusPointer->setText(QStringLiteral("%1, %2 像素 · %3, %4 %5")
+                               .arg(pictureX)
+                               .arg(pictureY)
+                               .arg(FormatDecimals(Document->LengthInUnit(pictureX), decimals),
+                                    FormatDecimals(Document->LengthInUnit(pictureY), decimals),
+                                    UnitName(Document->Units.Unit)));
     QPoint point(x, y);
     if (CurrentTool == tcSelect && Dragging) {
         Dragging->Follow(PaintBox->SurfaceCanvas(), point);

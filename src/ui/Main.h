@@ -105,6 +105,7 @@ public:
     QLabel* StatusSize = nullptr;
     QLabel* StatusZoom = nullptr;
     QLabel* StatusPointer = nullptr;
+    QLabel* StatusScale = nullptr;
     QToolButton* SB_Select = nullptr;
     // Hidden until shown from the 对象 menu.
     TMeasurementPanel* MeasurementPanel = nullptr;

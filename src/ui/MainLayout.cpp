@@ -1,6 +1,7 @@
 // The main window's controls: action list, menu, panels and tool palette.
 #include "ui/Main.h"
 
+#include "core/Settings.h"
 #include "ui/DrawingSurface.h"
 #include "ui/Icons.h"
 #include "ui/MeasurementPanel.h"
@@ -285,6 +286,16 @@ void TFrmMain::CreatePanels() {
     addDockWidget(Qt::RightDockWidgetArea, MeasurementPanel);
     MeasurementPanel->hide();
     connect(MeasurementPanel, &TMeasurementPanel::EntryClicked, this, &TFrmMain::SelectEntry);
+    // The table stays where the user put it, also after a restart. Only what
+    // the user does to a shown window is kept, not the window being built.
+    restoreState(ReadWindowLayout());
+    const auto keepLayout = [this] {
+        if (isVisible())
+            WriteWindowLayout(saveState());
+    };
+    connect(MeasurementPanel, &QDockWidget::visibilityChanged, this, keepLayout);
+    connect(MeasurementPanel, &QDockWidget::dockLocationChanged, this, keepLayout);
+    connect(MeasurementPanel, &QDockWidget::topLevelChanged, this, keepLayout);
 
     StatusBar1 = statusBar();
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -298,7 +309,8 @@ void TFrmMain::CreatePanels() {
     };
     StatusSize = addField("StatusSize", 140);
     StatusZoom = addField("StatusZoom", 80);
-    StatusPointer = addField("StatusPointer", 140);
+    StatusPointer = addField("StatusPointer", 280);
+    StatusScale = addField("StatusScale", 240);
     // Ctrl+wheel reaches the viewport when the surface passes it on.
     ScrollBox1->viewport()->installEventFilter(this);
 }

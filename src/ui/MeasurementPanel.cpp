@@ -1,30 +1,19 @@
 #include "ui/MeasurementPanel.h"
 
-#include "core/NumberFormat.h"
-#include "objects/Angle.h"
-
 #include <QHeaderView>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <algorithm>
 
-namespace {
-
-enum { NumberColumn, KindColumn, LengthColumn, PerimeterColumn, AreaColumn, AngleColumn, ColumnCount };
-
-// The value with one decimal and its unit, as the property grid shows it.
-QString ValueText(const std::optional<double>& value, const QString& unit) {
-    return value ? FormatOneDecimal(*value) + unit : QString();
-}
-
-} // namespace
-
 TMeasurementPanel::TMeasurementPanel(QWidget* parent) : QDockWidget(QStringLiteral("测量结果"), parent) {
     setObjectName(QStringLiteral("MeasurementPanel"));
-    Table = new QTableWidget(0, ColumnCount, this);
+    QStringList header{QStringLiteral("序号"), QStringLiteral("类型")};
+    for (const QString& name : MeasureValueNames())
+        header << name;
+    header << QStringLiteral("文本");
+    Table = new QTableWidget(0, static_cast<int>(header.size()), this);
     Table->setObjectName(QStringLiteral("MeasurementTable"));
-    Table->setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("类型"), QStringLiteral("长度"),
-                                      QStringLiteral("周长"), QStringLiteral("面积"), QStringLiteral("角度")});
+    Table->setHorizontalHeaderLabels(header);
     Table->verticalHeader()->setVisible(false);
     Table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -37,21 +26,23 @@ TMeasurementPanel::TMeasurementPanel(QWidget* parent) : QDockWidget(QStringLiter
     });
 }
 
-void TMeasurementPanel::ShowMeasurements(const std::vector<TMeasurement>& measurements) {
+void TMeasurementPanel::ShowMeasurements(const std::vector<TMeasurement>& measurements,
+                                         const TDisplayUnit& units) {
     const QSignalBlocker quiet(Table);
     entries_.clear();
     Table->setRowCount(static_cast<int>(measurements.size()));
-    const QString cm = QStringLiteral("厘米");
-    const QString squareCm = QStringLiteral("平方厘米");
+    const std::vector<QString>& names = MeasureValueNames();
     for (int row = 0; row < Table->rowCount(); ++row) {
         const TMeasurement& m = measurements[row];
         entries_.push_back(m.Entry);
-        // Angles in whole degrees, as the marker and the grid show them.
-        const QString angle = m.Angle ? QString::number(WholeDegrees(*m.Angle)) + QStringLiteral("度") : QString();
-        const QString texts[ColumnCount] = {QString::number(row + 1),   m.Kind, ValueText(m.Length, cm),
-                                            ValueText(m.Perimeter, cm), ValueText(m.Area, squareCm), angle};
-        for (int column = 0; column < ColumnCount; ++column)
-            Table->setItem(row, column, new QTableWidgetItem(texts[column]));
+        Table->setItem(row, 0, new QTableWidgetItem(QString::number(row + 1)));
+        Table->setItem(row, 1, new QTableWidgetItem(m.Kind));
+        for (size_t column = 0; column < names.size(); ++column) {
+            const TMeasureValue* value = m.ValueNamed(names[column]);
+            Table->setItem(row, static_cast<int>(column) + 2,
+                           new QTableWidgetItem(value ? ValueText(*value, units) : QString()));
+        }
+        Table->setItem(row, Table->columnCount() - 1, new QTableWidgetItem(m.Text));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Document.h"
 #include "core/Settings.h"
+#include "ui/UnitChoice.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,36 +12,49 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
 
 namespace {
-// Where a list item keeps its calibration's name; its ratio is the item data.
+// Where a list item keeps its calibration's name, unit and decimals; its
+// ratio is the item data.
 constexpr int kNameRole = Qt::UserRole + 1;
+constexpr int kUnitRole = Qt::UserRole + 2;
+constexpr int kDecimalsRole = Qt::UserRole + 3;
 } // namespace
 
 TFrmRulerSet::TFrmRulerSet(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setWindowTitle(QStringLiteral("输入图像比例尺"));
-    setFixedSize(217, 205);
+    setFixedSize(217, 233);
 
     GroupBox2 = new QGroupBox(QStringLiteral("比例尺大小"), this);
-    GroupBox2->setGeometry(6, 5, 203, 113);
+    GroupBox2->setGeometry(6, 5, 203, 141);
     Label5 = new QLabel(QStringLiteral("比例尺："), GroupBox2);
     Label5->setGeometry(10, 35, 65, 16);
     EdtRuler = new QLineEdit(QStringLiteral("1:1"), GroupBox2);
     EdtRuler->setGeometry(67, 31, 121, 21);
     CheckBox1 = new QCheckBox(QStringLiteral("显示"), GroupBox2);
     CheckBox1->setGeometry(10, 57, 97, 17);
+    LblUnit = new QLabel(QStringLiteral("单位："), GroupBox2);
+    LblUnit->setGeometry(10, 83, 50, 16);
+    CmbUnit = MakeUnitBox(GroupBox2);
+    CmbUnit->setGeometry(67, 80, 64, 22);
+    CmbUnit->setToolTip(QStringLiteral("单位"));
+    SpnDecimals = MakeDecimalsBox(GroupBox2);
+    SpnDecimals->setGeometry(137, 80, 51, 22);
+    SpnDecimals->setToolTip(QStringLiteral("小数位数"));
+    ShowUnits(CmbUnit, SpnDecimals, TDisplayUnit());
     // Neither button is the default: Enter in the ratio confirms nothing.
     btn_Ok = new QPushButton(QStringLiteral("确定"), GroupBox2);
-    btn_Ok->setGeometry(34, 79, 75, 25);
+    btn_Ok->setGeometry(34, 107, 75, 25);
     btn_Ok->setAutoDefault(false);
     Btn_Close = new QPushButton(QStringLiteral("取消"), GroupBox2);
-    Btn_Close->setGeometry(116, 79, 75, 25);
+    Btn_Close->setGeometry(116, 107, 75, 25);
     Btn_Close->setAutoDefault(false);
 
     GroupBox3 = new QGroupBox(QStringLiteral("已存标定"), this);
-    GroupBox3->setGeometry(6, 122, 203, 77);
+    GroupBox3->setGeometry(6, 150, 203, 77);
     CmbCalibrations = new QComboBox(GroupBox3);
     CmbCalibrations->setGeometry(10, 20, 181, 22);
     CmbCalibrations->setPlaceholderText(QStringLiteral("选择已存标定"));
@@ -62,9 +76,13 @@ TFrmRulerSet::TFrmRulerSet(QWidget* owner)
 void TFrmRulerSet::ListCalibrations(const QString& chosen) {
     CmbCalibrations->clear();
     for (const TCalibration& calibration : ReadCalibrations()) {
-        CmbCalibrations->addItem(calibration.Name + QStringLiteral("  (") + calibration.Ratio + QLatin1Char(')'),
+        CmbCalibrations->addItem(calibration.Name + QStringLiteral("  (") + calibration.Ratio + QStringLiteral(", ") +
+                                     UnitName(calibration.Units.Unit) + QLatin1Char(')'),
                                  calibration.Ratio);
-        CmbCalibrations->setItemData(CmbCalibrations->count() - 1, calibration.Name, kNameRole);
+        const int item = CmbCalibrations->count() - 1;
+        CmbCalibrations->setItemData(item, calibration.Name, kNameRole);
+        CmbCalibrations->setItemData(item, static_cast<int>(calibration.Units.Unit), kUnitRole);
+        CmbCalibrations->setItemData(item, calibration.Units.Decimals, kDecimalsRole);
     }
     CmbCalibrations->setCurrentIndex(-1);
     for (int i = 0; i < CmbCalibrations->count(); ++i)
@@ -76,7 +94,12 @@ void TFrmRulerSet::ListCalibrations(const QString& chosen) {
 void TFrmRulerSet::CmbCalibrationsActivated(int index) {
     if (index < 0)
         return;
-    EdtRuler->setText(CmbCalibrations->itemData(index).toString());
+    calibrationRatio_ = CmbCalibrations->itemData(index).toString();
+    calibration_ = CmbCalibrations->itemData(index, kNameRole).toString();
+    EdtRuler->setText(calibrationRatio_);
+    ShowUnits(CmbUnit, SpnDecimals,
+              {static_cast<TLengthUnit>(CmbCalibrations->itemData(index, kUnitRole).toInt()),
+               CmbCalibrations->itemData(index, kDecimalsRole).toInt()});
     BtnDeleteCalibration->setEnabled(true);
 }
 
@@ -95,7 +118,9 @@ void TFrmRulerSet::BtnSaveCalibrationClick() {
         Warn(QStringLiteral("标定名称不能为空，不能含有“=”，也不能以“[”或“;”开头"));
         return;
     }
-    WriteCalibration({name, EdtRuler->text().trimmed()});
+    WriteCalibration({name, EdtRuler->text().trimmed(), ChosenUnits(CmbUnit, SpnDecimals)});
+    calibrationRatio_ = EdtRuler->text();
+    calibration_ = name;
     ListCalibrations(name);
 }
 
@@ -113,12 +138,18 @@ void TFrmRulerSet::Warn(const QString& message) {
 }
 
 TScaleChoice TFrmRulerSet::Chosen() const {
-    return {EdtRuler->text(), CheckBox1->isChecked()};
+    const bool calibrated = calibration_ && EdtRuler->text() == calibrationRatio_;
+    return {EdtRuler->text(), CheckBox1->isChecked(), ChosenUnits(CmbUnit, SpnDecimals),
+            calibrated ? calibration_ : std::nullopt};
 }
 
 void TFrmRulerSet::SetChoice(const TScaleChoice& scale) {
     EdtRuler->setText(scale.Ratio);
     CheckBox1->setChecked(scale.ShowScaleBar);
+    ShowUnits(CmbUnit, SpnDecimals, scale.Units);
+    calibration_ = scale.Calibration;
+    calibrationRatio_ = scale.Ratio;
+    ListCalibrations(scale.Calibration.value_or(QString()));
 }
 
 void TFrmRulerSet::showEvent(QShowEvent* event) {

@@ -10,6 +10,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 
 // The scale dialog "输入图像比例尺": the ratio text and whether the scale bar
 // shows.
@@ -24,10 +25,13 @@ class QPushButton;
 // two numbers greater than 0 joined by a colon and sets Tag() to 1; any other
 // text is refused with "比例值格式不正确" and the dialog stays open.
 //
+// The unit and decimals measurements show in are chosen beside the ratio.
+//
 // Below, the saved calibrations of the settings file: choosing one puts its
-// ratio into the ratio field, so confirming it is the same as typing it;
-// "保存..." stores the ratio in the field under a name the user gives, and
-// "删除" forgets the chosen one.
+// ratio, unit and decimals into the fields, and confirming them unchanged
+// makes it the document's calibration; a ratio typed or changed is no
+// calibration. "保存..." stores the ratio, unit and decimals in the fields
+// under a name the user gives, and "删除" forgets the chosen one.
 class TFrmRulerSet : public QDialog {
     Q_OBJECT
 public:
@@ -49,6 +53,9 @@ public:
     QLabel* Label5;
     QLineEdit* EdtRuler;
     QCheckBox* CheckBox1;
+    QLabel* LblUnit;
+    QComboBox* CmbUnit;
+    QSpinBox* SpnDecimals;
     QPushButton* btn_Ok;
     QPushButton* Btn_Close;
     QGroupBox* GroupBox3;
@@ -65,4 +72,7 @@ private:
     void Warn(const QString& message);
 
     int tag_ = 0;
+    // The calibration shown and the ratio it came with.
+    std::optional<QString> calibration_;
+    QString calibrationRatio_;
 };

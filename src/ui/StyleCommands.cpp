@@ -4,10 +4,11 @@
 #include "core/Canvas.h"
 #include "core/Calibration.h"
 #include "core/ChoiceDialogs.h"
-#include "core/Screen.h"
 #include "core/Settings.h"
 #include "objects/Lines.h"
 #include "ui/DrawingSurface.h"
+
+#include <QLabel>
 
 void TFrmMain::ActPenExecute() {
     Canvas& surface = PaintBox->SurfaceCanvas();
@@ -64,11 +65,13 @@ void TFrmMain::ChangeLook(const TLook& look) {
 void TFrmMain::ActRulerSetExecute() {
     if (!Document)
         return;
-    const std::optional<TScaleChoice> chosen =
-        Platform::AskChoice(TScaleChoice{Document->ScaleText, Document->ShowScaleBar});
+    const std::optional<TScaleChoice> chosen = Platform::AskChoice(
+        TScaleChoice{Document->ScaleText, Document->ShowScaleBar, Document->Units, Document->Calibration});
     if (chosen) {
         Document->SetScale(chosen->Ratio);
         Document->ShowScaleBar = chosen->ShowScaleBar;
+        Document->Units = chosen->Units;
+        Document->Calibration = chosen->Calibration;
         // A hidden bar cannot be picked, so it does not stay picked either.
         if (!Document->ShowScaleBar && SelectedObject && SelectedObject == Document->ScaleBar()) {
             UnselectCurrent();
@@ -84,18 +87,29 @@ void TFrmMain::ActCalibrateExecute() {
     TLine* line = SelectedLine();
     if (!Document || !line)
         return;
-    const std::optional<TLineCalibration> chosen = Platform::AskChoice(TLineCalibration{line->Length, 0});
+    const std::optional<TLineCalibration> chosen = Platform::AskChoice(TLineCalibration{line->Length});
     if (chosen) {
-        Document->SetScale(CalibratedRatio(line->Length, chosen->Centimetres, Screen::PixelsPerInch()));
+        const QString ratio =
+            CalibratedRatio(line->Length, chosen->Length / UnitsPerCentimetre(chosen->Units.Unit));
+        // Saved first: a settings file that cannot be written leaves the document as it was.
+        if (!chosen->Name.isEmpty())
+            WriteCalibration({chosen->Name, ratio, chosen->Units});
+        Document->SetScale(ratio);
+        Document->Units = chosen->Units;
+        Document->Calibration = chosen->Name;
         ScaleChanged();
     }
     PressSelectTool();
 }
 
 void TFrmMain::ScaleChanged() {
+    // The pointer's place in the old unit would read wrong until it moves.
+    StatusPointer->clear();
     if (SelectedObject)
         ShowProperties(SelectedObject->GetInfo());
     PaintBoxPaint();
     RefreshMeasurements();
     WriteScaleRatio(Document->ScaleText);
+    WriteDisplayUnit(Document->Units);
+    WriteActiveCalibration(Document->Calibration);
 }

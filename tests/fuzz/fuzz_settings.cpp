@@ -1,6 +1,6 @@
 // The settings readers over a hand-edited settings file, and what their values
-// reach: the font and pen a new object draws with, the scale of a document
-// and its lengths, and the tint look-up.
+// reach: the font and pen a new object draws with, the scale, unit and saved
+// calibrations of a document and its lengths, and the tint look-up.
 #include "FuzzSupport.h"
 
 #include "core/Canvas.h"
@@ -39,8 +39,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         document.SetScale(ReadScaleRatio());
     } catch (const EError&) {
     }
-    document.LengthInCm(123.0);
-    document.AreaInSquareCm(4567.0);
+    document.Units = ReadDisplayUnit();
+    document.Calibration = ReadActiveCalibration();
+    document.LengthText(123.0);
+    document.AreaText(4567.0);
+    for (const TCalibration& calibration : ReadCalibrations()) {
+        try {
+            document.SetScale(calibration.Ratio);
+        } catch (const EError&) {
+        }
+        document.Units = calibration.Units;
+        document.LengthText(6000.0);
+    }
+    ReadWindowLayout();
 
     const TTintOffsets tint = ReadTintOffsets();
     TintLookup(tint.Red, tint.Green, tint.Blue);
