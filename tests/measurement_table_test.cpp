@@ -10,14 +10,15 @@
 namespace {
 
 struct MeasurementTable : MainWindowFixture {
-    QTableWidget* Table() { return window->MeasurementPanel->Table; }
+    QTableView* Table() { return window->MeasurementPanel->Table; }
     // Each row as "number|kind|" and a cell for every column.
     QStringList Rows() {
         QStringList rows;
-        for (int row = 0; row < Table()->rowCount(); ++row) {
+        const QAbstractItemModel* model = Table()->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
             QStringList cells;
-            for (int column = 0; column < Table()->columnCount(); ++column)
-                cells << Table()->item(row, column)->text();
+            for (int column = 0; column < model->columnCount(); ++column)
+                cells << model->index(row, column).data().toString();
             rows << cells.join(QLatin1Char('|'));
         }
         return rows;

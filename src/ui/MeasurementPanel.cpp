@@ -1,58 +1,46 @@
 #include "ui/MeasurementPanel.h"
 
+#include "ui/MeasurementModel.h"
+
 #include <QHeaderView>
 #include <QSignalBlocker>
-#include <QTableWidget>
+#include <QTableView>
 #include <algorithm>
 
-TMeasurementPanel::TMeasurementPanel(QWidget* parent) : QDockWidget(QStringLiteral("测量结果"), parent) {
+TMeasurementPanel::TMeasurementPanel(QWidget* parent)
+    : QDockWidget(QStringLiteral("测量结果"), parent), model_(new TMeasurementModel(this)) {
     setObjectName(QStringLiteral("MeasurementPanel"));
-    QStringList header{QStringLiteral("序号"), QStringLiteral("类型")};
-    for (const QString& name : MeasureValueNames())
-        header << name;
-    header << QStringLiteral("文本");
-    Table = new QTableWidget(0, static_cast<int>(header.size()), this);
+    Table = new QTableView(this);
     Table->setObjectName(QStringLiteral("MeasurementTable"));
-    Table->setHorizontalHeaderLabels(header);
+    Table->setModel(model_);
     Table->verticalHeader()->setVisible(false);
     Table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Table->setSelectionBehavior(QAbstractItemView::SelectRows);
     Table->setSelectionMode(QAbstractItemView::SingleSelection);
     setWidget(Table);
-    connect(Table, &QTableWidget::cellClicked, this, [this](int row, int) {
-        if (row >= 0 && static_cast<size_t>(row) < entries_.size())
-            emit EntryClicked(entries_[row]);
+    connect(Table, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        const auto& rows = model_->Measurements();
+        if (index.isValid() && static_cast<size_t>(index.row()) < rows.size())
+            emit EntryClicked(rows[static_cast<size_t>(index.row())].Entry);
     });
 }
 
 void TMeasurementPanel::ShowMeasurements(const std::vector<TMeasurement>& measurements,
                                          const TDisplayUnit& units) {
     const QSignalBlocker quiet(Table);
-    entries_.clear();
-    Table->setRowCount(static_cast<int>(measurements.size()));
-    const std::vector<QString>& names = MeasureValueNames();
-    for (int row = 0; row < Table->rowCount(); ++row) {
-        const TMeasurement& m = measurements[row];
-        entries_.push_back(m.Entry);
-        Table->setItem(row, 0, new QTableWidgetItem(QString::number(row + 1)));
-        Table->setItem(row, 1, new QTableWidgetItem(m.Kind));
-        for (size_t column = 0; column < names.size(); ++column) {
-            const TMeasureValue* value = m.ValueNamed(names[column]);
-            Table->setItem(row, static_cast<int>(column) + 2,
-                           new QTableWidgetItem(value ? ValueText(*value, units) : QString()));
-        }
-        Table->setItem(row, Table->columnCount() - 1, new QTableWidgetItem(m.Text));
-    }
+    model_->SetMeasurements(measurements, units);
 }
 
 void TMeasurementPanel::Highlight(const TGraphics* entry) {
     const QSignalBlocker quiet(Table);
     Table->clearSelection();
-    const auto found = std::find(entries_.begin(), entries_.end(), entry);
-    if (!entry || found == entries_.end())
+    const auto& rows = model_->Measurements();
+    const auto found =
+        std::find_if(rows.begin(), rows.end(), [entry](const TMeasurement& m) { return m.Entry == entry; });
+    if (!entry || found == rows.end())
         return;
-    const int row = static_cast<int>(found - entries_.begin());
-    Table->selectRow(row);
-    Table->scrollToItem(Table->item(row, 0));
+    const QModelIndex index = model_->index(static_cast<int>(found - rows.begin()), 0);
+    Table->selectRow(index.row());
+    Table->scrollTo(index);
 }

@@ -5,7 +5,8 @@
 #include <QDockWidget>
 #include <vector>
 
-class QTableWidget;
+class QTableView;
+class TMeasurementModel;
 
 // The dock panel "测量结果": one row per measuring entry of the history, with
 // its number, its kind, its values as the property grid shows them and a
@@ -20,12 +21,12 @@ public:
     // Marks the row of the entry; none, or an entry without a row, marks none.
     void Highlight(const TGraphics* entry);
 
-    QTableWidget* Table;
+    QTableView* Table;
 
 signals:
     // The user clicked the row of this entry.
     void EntryClicked(TGraphics* entry);
 
 private:
-    std::vector<TGraphics*> entries_;
+    TMeasurementModel* model_;
 };
