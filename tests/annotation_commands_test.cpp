@@ -270,6 +270,32 @@ TEST_F(Annotations, AFileOfAnotherPictureIsAskedAboutAndOneOfAnotherSizeRefused)
     EXPECT_TRUE(w.Document->History.empty());
 }
 
+// The user may refuse a file of another picture before its history costs
+// anything, and the question quotes no more of the file than a file name.
+TEST_F(Annotations, AFileOfAnotherPictureIsAskedAboutBeforeItsHistoryIsRead) {
+    TFrmMain& w = OpenPicture();
+    DrawLine(QPoint(20, 50), QPoint(200, 50));
+    SaveAnnotationsAs(annotationFile);
+    QJsonObject file = QJsonDocument::fromJson(FileBytes(annotationFile)).object();
+    QJsonArray history = file.value("history").toArray();
+    history.append(QJsonObject{{"kind", "no such step"}});
+    file["history"] = history;
+    const QString longName = QString(4000, QLatin1Char('a'));
+    for (const auto& [recorded, shown] : {std::pair{QStringLiteral("gem.jpg\nsecond line"), QStringLiteral("gem.jpg")},
+                                          std::pair{longName, longName.left(255) + QStringLiteral("…")}}) {
+        QJsonObject picture = file.value("picture").toObject();
+        picture["name"] = recorded;
+        picture["sha256"] = QString(64, QLatin1Char('0'));
+        file["picture"] = picture;
+        ASSERT_TRUE(PutFile(annotationFile, QJsonDocument(file).toJson()));
+        ScriptedDialog<TForeignAnnotations> refuse(std::nullopt);
+        EXPECT_NO_THROW(w.OpenAnnotationFile(annotationFile)) << "refused before the history is read";
+        ASSERT_TRUE(refuse.opened);
+        EXPECT_EQ(refuse.opened->RecordedPicture, shown);
+        EXPECT_EQ(w.Document->History.size(), 1u);
+    }
+}
+
 TEST_F(Annotations, ATruncatedOrGarbageFileLeavesTheWorkAsItWas) {
     TFrmMain& w = OpenPicture();
     DrawLine(QPoint(20, 50), QPoint(200, 50));

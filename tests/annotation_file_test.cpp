@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -303,6 +304,31 @@ TEST(AnnotationFile, AStepTheFileCannotHoldIsAnErrorNotALoss) {
     ASSERT_TRUE(PutFile(name, "kept"));
     EXPECT_THROW(WriteAnnotationFile(name, kPicture, work.document), EError);
     EXPECT_EQ(FileBytes(name), "kept");
+}
+
+// What is no regular file is refused before a read could block, and a file
+// over the limit before any of it is read.
+TEST(AnnotationFile, PipesFoldersAndOversizedFilesAreRefusedAtOnce) {
+    QTemporaryDir folder;
+    const QString pipe = folder.filePath(QStringLiteral("pipe.tva"));
+    ASSERT_EQ(mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+    const QString big = folder.filePath(QStringLiteral("big.tva"));
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(MaxAnnotationFileBytes + 1)); // sparse: nothing is written
+    }
+    const std::pair<QString, QString> cases[] = {
+        {pipe, QStringLiteral("不是普通文件")}, {folder.path(), QStringLiteral("不是普通文件")},
+        {big, QStringLiteral("文件太大")}};
+    for (const auto& [name, reason] : cases) {
+        try {
+            ReadAnnotationFile(name);
+            ADD_FAILURE() << name.toStdString();
+        } catch (const EError& error) {
+            EXPECT_EQ(error.Message(), AnnotationReadError(name, reason));
+        }
+    }
 }
 
 TEST(AnnotationFile, AFullDiskKeepsTheFileThatWasThere) {

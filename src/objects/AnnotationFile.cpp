@@ -176,15 +176,19 @@ QString AnnotationReadError(const QString& fileName, const QString& reason) {
 }
 
 TAnnotations ReadAnnotationFile(const QString& fileName) {
+    // A pipe or a device would block the read or never end it.
+    const QFileInfo info(fileName);
+    if (info.exists() && !info.isFile())
+        throw EInOutError(AnnotationReadError(fileName, QStringLiteral("不是普通文件")));
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EInOutError(AnnotationReadError(fileName, file.errorString()));
-    // Read up to the limit only: a device or a pipe has no size to check first.
-    const QByteArray bytes = file.read(MaxAnnotationFileBytes + 1);
+    if (file.size() > MaxAnnotationFileBytes)
+        throw EReadError(AnnotationReadError(fileName, QStringLiteral("文件太大")));
+    // Sized from the file, not from the limit.
+    const QByteArray bytes = file.read(file.size());
     if (file.error() != QFileDevice::NoError)
         throw EInOutError(AnnotationReadError(fileName, file.errorString()));
-    if (bytes.size() > MaxAnnotationFileBytes)
-        throw EReadError(AnnotationReadError(fileName, QStringLiteral("文件太大")));
     try {
         return ParseAnnotations(bytes);
     } catch (const EReadError& error) {

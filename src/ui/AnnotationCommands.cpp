@@ -9,6 +9,21 @@
 
 #include <QCloseEvent>
 #include <QListWidget>
+#include <QRegularExpression>
+
+namespace {
+
+// A picture name the file records, as a message may quote it: its first
+// line, and no longer than a file name.
+QString ShownName(const QString& recorded) {
+    constexpr qsizetype kLongest = 255;
+    QString name = recorded.section(QRegularExpression(QStringLiteral("[\\x00-\\x1f\\x7f]")), 0, 0);
+    if (name.size() > kLongest)
+        name = name.left(kLongest) + QStringLiteral("…");
+    return name;
+}
+
+} // namespace
 
 bool TFrmMain::HasUnsavedChanges() const {
     return Document && (!Document->IsClean() || AnnotationSettings(*Document) != savedSettings_);
@@ -72,14 +87,19 @@ void TFrmMain::OpenAnnotationFile(const QString& fileName) {
         return;
     const TAnnotations annotations = ReadAnnotationFile(fileName);
     const TPictureIdentity& recorded = annotations.Picture;
+    const QString recordedName = ShownName(recorded.FileName);
     if (recorded.Width != OpenedPicture.Width || recorded.Height != OpenedPicture.Height)
         throw EReadError(AnnotationReadError(
             fileName, QStringLiteral("它属于 %1 × %2 像素的图片 %3，当前图片是 %4 × %5 像素")
                           .arg(recorded.Width)
                           .arg(recorded.Height)
-                          .arg(recorded.FileName)
+                          .arg(recordedName)
                           .arg(OpenedPicture.Width)
                           .arg(OpenedPicture.Height)));
+    // Asked before the history is rebuilt: a refusal costs nothing.
+    if (recorded.Sha256 != OpenedPicture.Sha256 &&
+        !Platform::AskChoice(TForeignAnnotations{recordedName, OpenedPicture.FileName}))
+        return;
     // The history is rebuilt on a document of its own, so that a damaged
     // file leaves the current work as it is.
     auto restored = std::make_unique<TVectorGraph>(PaintBox, QString());
@@ -89,9 +109,6 @@ void TFrmMain::OpenAnnotationFile(const QString& fileName) {
     } catch (const EReadError& error) {
         throw EReadError(AnnotationReadError(fileName, error.Message()));
     }
-    if (recorded.Sha256 != OpenedPicture.Sha256 &&
-        !Platform::AskChoice(TForeignAnnotations{recorded.FileName, OpenedPicture.FileName}))
-        return;
     restored->SetZoom(Document->Zoom);
     InstallDocument(std::move(restored));
     AnnotationFileName = fileName;
