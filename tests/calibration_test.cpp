@@ -40,7 +40,8 @@ TEST(CalibrateDialog, RefusesAnythingButALengthAboveZeroAndAKeepableNameInsideTh
         const char* name;
     };
     for (const Case c : {Case{"", ""}, Case{"0", ""}, Case{"-1", ""}, Case{"abc", ""}, Case{"5cm", ""},
-                         Case{"1,5", ""}, Case{"0.0", ""}, Case{"10", "a=b"}, Case{"10", "[x]"}, Case{"10", ";x"}}) {
+                         Case{"1,5", ""}, Case{"0.0", ""}, Case{"10", "a=b"}, Case{"10", "[x]"}, Case{"10", ";x"},
+                         Case{"1e308", ""}, Case{"1e-300", ""}}) {
         SCOPED_TRACE(c.length);
         SCOPED_TRACE(c.name);
         TFrmCalibrate dialog;

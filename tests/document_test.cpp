@@ -399,7 +399,7 @@ TEST(Document, SetScaleSplitsAtTheFirstColon) {
     } catch (const EConvertError& error) {
         EXPECT_EQ(error.Message(), QStringLiteral("'' is not a valid floating point value"));
     }
-    EXPECT_EQ(document->ScaleText, QStringLiteral("2"));
+    EXPECT_EQ(document->ScaleText, QStringLiteral("3:2")) << "a refused text is not kept";
     EXPECT_EQ(document->ScaleNumerator, 3.0);
 
     EXPECT_THROW(document->SetScale(QStringLiteral("5:x")), EConvertError);
@@ -411,7 +411,8 @@ TEST(Document, SetScaleSplitsAtTheFirstColon) {
 // A ratio side that is not a positive finite number would make lengths
 // infinite or negative: it fails like one that does not convert.
 TEST(Document, SetScaleRefusesSidesThatAreNotPositiveFiniteNumbers) {
-    for (const char* text : {"1:0", "0:1", "-1:2", "2:-0.5", "1e999:1", "1:1e-400", "0:0"}) {
+    for (const char* text :
+         {"1:0", "0:1", "-1:2", "2:-0.5", "1e999:1", "1:1e-400", "0:0", "1e300:1e-300", "1e200:1", "1:1.1e9"}) {
         auto document = Blank();
         document->SetScale(QStringLiteral("3:2"));
         try {
@@ -422,7 +423,7 @@ TEST(Document, SetScaleRefusesSidesThatAreNotPositiveFiniteNumbers) {
                 error.Message().endsWith(QStringLiteral("' is not a valid floating point value")))
                 << error.what();
         }
-        EXPECT_EQ(document->ScaleText, QString::fromLatin1(text));
+        EXPECT_EQ(document->ScaleText, QStringLiteral("3:2"));
         EXPECT_EQ(document->ScaleNumerator, 3.0) << text;
         EXPECT_EQ(document->ScaleDenominator, 2.0) << text;
         EXPECT_TRUE(std::isfinite(document->LengthInCm(96))) << text;
@@ -430,6 +431,15 @@ TEST(Document, SetScaleRefusesSidesThatAreNotPositiveFiniteNumbers) {
     auto document = Blank();
     document->SetScale(QStringLiteral("0.5:3"));
     EXPECT_EQ(document->ScaleNumerator, 0.5);
+    EXPECT_FALSE(IsScaleRatio(QStringLiteral("1:1.") + QString(253, QLatin1Char('0'))));
+    EXPECT_THROW(document->SetScale(QStringLiteral("1:1.") + QString(253, QLatin1Char('0'))), EConvertError);
+    EXPECT_TRUE(IsScaleRatio(QStringLiteral("1:1.") + QString(251, QLatin1Char('0'))));
+    // The extremes of the range convert, and measure finitely at the largest picture.
+    for (const char* text : {"1e9:1e-9", "1e-9:1e9"}) {
+        document->SetScale(QString::fromLatin1(text));
+        EXPECT_TRUE(std::isfinite(document->AreaInSquareCm(4.0 * 30000 * 30000))) << text;
+        EXPECT_GT(document->LengthInCm(1), 0) << text;
+    }
 }
 
 TEST(Document, ScaleRatioCheckAcceptsWhatSetScaleConverts) {

@@ -40,11 +40,19 @@ std::optional<double> PositiveNumberOf(const QString& text) {
 
 namespace {
 
-// A side of a ratio: a positive finite number. Zero, negative or overflowing
-// sides (a hand-edited "1:0") would make every length infinite or negative,
-// so they fail like a side that does not convert.
+// A side of a ratio: a number within the range that keeps every length and
+// area finite. Zero, negative or huge sides (a hand-edited "1:0", "1e300:1")
+// would make lengths infinite or negative, so they fail like a side that does
+// not convert.
+std::optional<double> RatioSideOf(const QString& text) {
+    const std::optional<double> value = PositiveNumberOf(text);
+    if (value && *value >= MinRatioSide && *value <= MaxRatioSide)
+        return value;
+    return std::nullopt;
+}
+
 double PositiveScalePart(const QString& text) {
-    if (const std::optional<double> value = PositiveNumberOf(text))
+    if (const std::optional<double> value = RatioSideOf(text))
         return *value;
     throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
 }
@@ -53,7 +61,8 @@ double PositiveScalePart(const QString& text) {
 
 bool IsScaleRatio(const QString& text) {
     const qsizetype colon = text.indexOf(QLatin1Char(':'));
-    return colon >= 0 && PositiveNumberOf(text.left(colon)) && PositiveNumberOf(text.mid(colon + 1));
+    return colon >= 0 && text.size() <= MaxRatioLength && RatioSideOf(text.left(colon)) &&
+           RatioSideOf(text.mid(colon + 1));
 }
 
 TVectorGraph::TVectorGraph(ISurface* surface, const QString& fileName, const PictureLoader& loader)
@@ -188,13 +197,17 @@ void TVectorGraph::SetZoom(double factor) {
 }
 
 void TVectorGraph::SetScale(const QString& text) {
-    ScaleText = text;
+    // Every ratio kept must be one a saved annotation file gives back.
+    if (text.size() > MaxRatioLength)
+        throw EConvertError(QStringLiteral("比例“%1…”太长").arg(text.left(20)));
     const qsizetype colon = text.indexOf(QLatin1Char(':'));
     const QString before = colon < 0 ? QString() : text.left(colon);
     const QString after = colon < 0 ? text : text.mid(colon + 1);
-    // Both sides convert before either is kept: a failure leaves the old ratio.
+    // Both sides convert before anything is kept: a failure leaves the old
+    // ratio and its text, so what is shown and saved is always a ratio.
     const double numerator = PositiveScalePart(before);
     const double denominator = PositiveScalePart(after);
+    ScaleText = text;
     ScaleNumerator = numerator;
     ScaleDenominator = denominator;
     if (auto* display = dynamic_cast<IRatioDisplay*>(scaleBar_.get()))

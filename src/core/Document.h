@@ -27,8 +27,15 @@ public:
 // " 3 ", "1e2"), as one side of a ratio is checked.
 std::optional<double> PositiveNumberOf(const QString& text);
 
-// Whether a ratio text is two numbers greater than 0 joined by a colon, as
-// the scale dialog accepts it; what it accepts, SetScale converts.
+// The range of each side of a ratio: every length and area a picture can
+// hold then converts to a finite number, and its text stays short.
+constexpr double MinRatioSide = 1e-9;
+constexpr double MaxRatioSide = 1e9;
+// The longest ratio text, as the annotation file keeps it.
+constexpr qsizetype MaxRatioLength = 255;
+
+// Whether a ratio text is two numbers within that range joined by a colon,
+// as the scale dialog accepts it; what it accepts, SetScale converts.
 bool IsScaleRatio(const QString& text);
 
 class TTransact;

@@ -125,7 +125,7 @@ TAnnotations ParseAnnotations(const QByteArray& bytes) {
 
 void RestoreAnnotations(const QJsonObject& state, TVectorGraph& document) {
     const TRecordFields fields(state);
-    const QString ratio = fields.Text(QStringLiteral("ratio"), 255);
+    const QString ratio = fields.Text(QStringLiteral("ratio"), MaxRatioLength);
     if (!IsScaleRatio(ratio))
         Fail(QStringLiteral("比例“%1”不是两个大于 0 的数").arg(ratio));
     const TRecordFields tint = fields.Object(QStringLiteral("tint"));

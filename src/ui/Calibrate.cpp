@@ -1,5 +1,6 @@
 #include "ui/Calibrate.h"
 
+#include "core/Calibration.h"
 #include "core/Document.h"
 #include "core/Settings.h"
 #include "ui/UnitChoice.h"
@@ -68,6 +69,13 @@ void TFrmCalibrate::btn_OkClick() {
         EdtLength->setFocus();
         return;
     }
+    // A length so small or large that no ratio measures with it finitely.
+    const TDisplayUnit units = ChosenUnits(CmbUnit, SpnDecimals);
+    if (!IsScaleRatio(CalibratedRatio(chosen_.PixelLength, *length / UnitsPerCentimetre(units.Unit)))) {
+        LblError->setText(QStringLiteral("实际长度超出可标定的范围"));
+        EdtLength->setFocus();
+        return;
+    }
     const QString name = EdtName->text().trimmed();
     if (!name.isEmpty() && !IsCalibrationName(name)) {
         LblError->setText(QStringLiteral("标定名称不能含有“=”，也不能以“[”或“;”开头"));
@@ -75,7 +83,7 @@ void TFrmCalibrate::btn_OkClick() {
         return;
     }
     chosen_.Length = *length;
-    chosen_.Units = ChosenUnits(CmbUnit, SpnDecimals);
+    chosen_.Units = units;
     chosen_.Name = name;
     confirmed_ = true;
     accept();
