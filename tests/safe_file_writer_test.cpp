@@ -98,6 +98,27 @@ TEST(SafeFileWriter, RewriteKeepsTheModeAndAReadOnlyFileIsRefused) {
 }
 
 // Root running the program in a user's folder must not take the user's files.
+// Writing onto a pipe or a folder "succeeded" by putting a plain file in its place.
+TEST(SafeFileWriter, WhatIsNoPlainFileIsRefusedAndStaysAsItWas) {
+    QTemporaryDir folder;
+    const QString pipe = folder.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString inner = folder.filePath(QStringLiteral("inner"));
+    ASSERT_TRUE(QDir().mkdir(inner));
+    for (const QString& target : {pipe, inner, QStringLiteral("/dev/null")}) {
+        try {
+            WriteFileSafely(target, "bytes");
+            ADD_FAILURE() << target.toStdString();
+        } catch (const EInOutError& error) {
+            EXPECT_EQ(error.Message(), QStringLiteral("无法写入文件 %1：不是普通文件").arg(target));
+        }
+    }
+    struct stat info {};
+    ASSERT_EQ(stat(QFile::encodeName(pipe).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 0) << "no temporary file is left";
+}
+
 TEST(SafeFileWriter, RewriteKeepsTheOwner) {
     if (geteuid() != 0)
         GTEST_SKIP() << "only root can give a file to another user";

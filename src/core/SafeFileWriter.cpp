@@ -21,6 +21,10 @@ TSafeFileWriter::TSafeFileWriter(const QString& fileName) : fileName_(fileName),
     std::signal(SIGXFSZ, SIG_IGN);
     struct stat existing {};
     const bool exists = ::stat(QFile::encodeName(fileName).constData(), &existing) == 0;
+    // A pipe, a device or a folder would be replaced by a plain file, and the
+    // reader at the other end would get nothing.
+    if (exists && !S_ISREG(existing.st_mode))
+        Fail(QStringLiteral("不是普通文件"));
     // Root may write anything; a file without any write permission is still
     // one the user chose to keep as it is.
     if (exists && S_ISREG(existing.st_mode) && (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)

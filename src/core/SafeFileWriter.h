@@ -8,7 +8,8 @@
 // reached the disk; any failure leaves the target as it was, removes the
 // temporary file and raises EInOutError "无法写入文件 <name>：<reason>" with
 // the system's reason. The rewritten file keeps the old one's permissions and
-// owner, and a file the user made read-only is refused, also for root.
+// owner, and a file the user made read-only is refused, also for root, as
+// is anything that is no plain file (a pipe, a device, a folder).
 class TSafeFileWriter {
 public:
     explicit TSafeFileWriter(const QString& fileName);
