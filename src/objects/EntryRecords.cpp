@@ -337,30 +337,21 @@ TLook LookFrom(const TRecordFields& fields) {
     return {PenFrom(fields.Object(QStringLiteral("pen"))), FontFrom(fields.Object(QStringLiteral("font")))};
 }
 
-void WriteStyleChange(const TStyleChange& step, const TEntryPlaces& places, QJsonObject& record) {
+// A step that gives one earlier object a value of its own (a look, a tint):
+// the record keeps the object and the value before and after.
+template <typename Step, auto Record>
+void WriteValueChange(const Step& step, const TEntryPlaces& places, QJsonObject& record) {
     record.insert("target", TargetRecord(step.Target, places));
-    record.insert("before", LookRecord(step.Before));
-    record.insert("after", LookRecord(step.After));
+    record.insert("before", Record(step.Before));
+    record.insert("after", Record(step.After));
 }
 
-std::unique_ptr<TStyleChange> ReadStyleChange(const TRecordFields& fields, TVectorGraph& document) {
+template <typename Step, typename Target, auto From>
+std::unique_ptr<Step> ReadValueChange(const TRecordFields& fields, TVectorGraph& document) {
     const QString name = QStringLiteral("target");
-    auto* target = TargetAt<TGraphics>(fields.Value(name), name, document);
-    return std::make_unique<TStyleChange>(&document, target, LookFrom(fields.Object(QStringLiteral("before"))),
-                                          LookFrom(fields.Object(QStringLiteral("after"))));
-}
-
-void WriteTintChange(const TTintChange& step, const TEntryPlaces& places, QJsonObject& record) {
-    record.insert("target", TargetRecord(step.Target, places));
-    record.insert("before", TintRecord(step.Before));
-    record.insert("after", TintRecord(step.After));
-}
-
-std::unique_ptr<TTintChange> ReadTintChange(const TRecordFields& fields, TVectorGraph& document) {
-    const QString name = QStringLiteral("target");
-    auto* target = TargetAt<TFengBi>(fields.Value(name), name, document);
-    return std::make_unique<TTintChange>(&document, target, TintFrom(fields.Object(QStringLiteral("before"))),
-                                         TintFrom(fields.Object(QStringLiteral("after"))));
+    auto* target = TargetAt<Target>(fields.Value(name), name, document);
+    return std::make_unique<Step>(&document, target, From(fields.Object(QStringLiteral("before"))),
+                                  From(fields.Object(QStringLiteral("after"))));
 }
 
 // A picture operation is its kind alone: its result is computed again.
@@ -426,8 +417,10 @@ const std::vector<TEntryKind>& EntryKinds() {
         BuiltKind<TReshape>("reshape", WriteReshape, ReadReshape),
         BuiltKind<TTextChange>("textChange", WriteTextChange, ReadTextChange),
         BuiltKind<TDeleteStep>("delete", WriteDelete, ReadDelete),
-        BuiltKind<TStyleChange>("styleChange", WriteStyleChange, ReadStyleChange),
-        BuiltKind<TTintChange>("tintChange", WriteTintChange, ReadTintChange),
+        BuiltKind<TStyleChange>("styleChange", WriteValueChange<TStyleChange, LookRecord>,
+                                ReadValueChange<TStyleChange, TGraphics, LookFrom>),
+        BuiltKind<TTintChange>("tintChange", WriteValueChange<TTintChange, TintRecord>,
+                               ReadValueChange<TTintChange, TFengBi, TintFrom>),
     };
     return kinds;
 }
