@@ -331,6 +331,30 @@ TEST(AnnotationFile, PipesFoldersAndOversizedFilesAreRefusedAtOnce) {
     }
 }
 
+// A file inside the size limit that asks for more entries or points than
+// any history holds is refused from its text, before it is parsed.
+TEST(AnnotationFile, TooManyEntriesOrPointsAreRefusedBeforeParsing) {
+    const auto repeated = [](const QByteArray& item, qsizetype count) {
+        QByteArray items;
+        items.reserve(count * (item.size() + 1));
+        for (qsizetype i = 0; i < count; ++i)
+            items += item + ',';
+        items.chop(1);
+        return items;
+    };
+    const QByteArray head = R"({"format":"Torvane 标注","history":[)";
+    const QByteArray operations = head + repeated(R"({"kind":"invert"})", 900'000) + "]}";
+    const QByteArray curve = head + R"({"kind":"curve","points":[)" + repeated("[1,1]", 4'300'000) + "]}]}";
+    for (const QByteArray& bytes : {operations, curve}) {
+        try {
+            ParseAnnotations(bytes);
+            ADD_FAILURE() << "parsed";
+        } catch (const EReadError& error) {
+            EXPECT_EQ(error.Message(), QStringLiteral("文件中的步骤或点太多"));
+        }
+    }
+}
+
 TEST(AnnotationFile, AFullDiskKeepsTheFileThatWasThere) {
     Work work(RandomPicture(40, 30, 3));
     DrawEveryKind(work);

@@ -36,6 +36,25 @@ void CheckOperationMemory(qint64 operations, const Picture& base) {
         Fail(QStringLiteral("图片操作太多，本机内存不够重做它们"));
 }
 
+// The most objects and lists a file may hold: every entry of the longest
+// history with all its styles and values, and the points of every figure
+// together. Counted on the raw text, so that a file asking for more costs a
+// scan and not the memory of a parsed document. Brackets inside texts count
+// too, which only makes the bound stricter by the length of the texts.
+constexpr qsizetype kMaxObjects = 8 * MaxHistoryEntries;
+constexpr qsizetype kMaxLists = 4'000'000 + 2 * MaxHistoryEntries;
+
+void CheckParseBudget(const QByteArray& bytes) {
+    qsizetype objects = 0;
+    qsizetype lists = 0;
+    for (const char c : bytes) {
+        objects += c == '{';
+        lists += c == '[';
+    }
+    if (objects > kMaxObjects || lists > kMaxLists)
+        Fail(QStringLiteral("文件中的步骤或点太多"));
+}
+
 } // namespace
 
 TPictureIdentity IdentifyPicture(const QString& fileName, const Picture& base) {
@@ -99,6 +118,7 @@ QByteArray AnnotationFileBytes(const TPictureIdentity& picture, const TVectorGra
 }
 
 TAnnotations ParseAnnotations(const QByteArray& bytes) {
+    CheckParseBudget(bytes);
     QJsonParseError error{};
     const QJsonDocument json = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !json.isObject())
