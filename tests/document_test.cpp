@@ -326,6 +326,51 @@ TEST(Document, PictureOperationKeepsItsResultThroughUndoAndRedo) {
               &static_cast<TTransact*>(document->History.back().get())->ResultPicture);
 }
 
+// A long history of picture operations holds at most the budget's worth of
+// results; undo and redo make the others again, to the same pixels.
+TEST(Document, OperationResultsStayWithinTheirBudgetThroughUndoAndRedo) {
+    auto document = Blank();
+    constexpr int count = 3 * TVectorGraph::KeptResultsPerPicture;
+    const auto kept = [&] {
+        int results = 0;
+        for (const auto* list : {&document->History, &document->RedoList})
+            for (const auto& entry : *list)
+                if (auto* operation = dynamic_cast<TTransact*>(entry.get()))
+                    results += !operation->ResultPicture.Empty();
+        return results;
+    };
+    // After n operations the picture is n columns wider and 10 n darker.
+    const auto expectOperations = [&](int n) {
+        SCOPED_TRACE(n);
+        const Picture& latest = document->LatestPicture();
+        EXPECT_EQ(latest.Width(), 100 + n);
+        EXPECT_EQ(PixelBytes(latest, 50, 50)[0], 255 - 10 * n);
+        EXPECT_LE(kept(), TVectorGraph::KeptResultsPerPicture);
+    };
+    for (int i = 1; i <= count; ++i) {
+        document->AddEntry(std::make_unique<FakeDarken>(document.get()));
+        document->AddEntry(std::make_unique<FakeBox>(document.get(), QRect(0, 0, 5, 5)));
+        expectOperations(i);
+    }
+    for (int i = count; i > 0; --i) {
+        document->Undo();
+        document->Undo();
+        expectOperations(i - 1);
+    }
+    for (int i = 1; i <= count; ++i) {
+        document->Redo();
+        document->Redo();
+        expectOperations(i);
+    }
+    for (int i = 0; i < count / 2; ++i) {
+        document->Undo();
+        document->Undo();
+    }
+    document->AddEntry(std::make_unique<FakeDarken>(document.get()));
+    expectOperations(count / 2 + 1);
+    EXPECT_TRUE(document->Compose().Width() == 100 + count / 2 + 1);
+}
+
 TEST(Document, FailedPictureOperationChangesNothing) {
     int notifications = 0;
     int destroyed = 0;

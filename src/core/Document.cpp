@@ -98,9 +98,11 @@ void TVectorGraph::AddEntry(std::unique_ptr<TGraphics> entry) {
     if (cleanLength_ && *cleanLength_ > History.size())
         cleanLength_.reset();
     History.push_back(std::move(entry));
-    if (operation)
-        operations_.push_back(operation);
     RedoList.clear();
+    if (operation) {
+        operations_.push_back(operation);
+        KeepResultsWithinBudget();
+    }
     NotifyChange();
 }
 
@@ -109,14 +111,20 @@ void TVectorGraph::RemoveEntry(TGraphics* entry) {
     // and an object leaving from the middle would leave steps pointing at nothing.
     if (History.empty() || History.back().get() != entry)
         return;
+    const bool operation = !operations_.empty() && operations_.back() == entry;
+    // The picture before the operation is made first: if that fails, nothing changed.
+    if (operation && operations_.size() > 1)
+        MakeResult(operations_.size() - 2);
     if (auto* step = dynamic_cast<TEditStep*>(entry))
         step->Revert();
-    if (!operations_.empty() && operations_.back() == entry)
+    if (operation)
         operations_.pop_back();
     // An object waiting for redo is not selected: nothing shows it.
     entry->Selected = false;
     RedoList.push_back(std::move(History.back()));
     History.pop_back();
+    if (operation)
+        KeepResultsWithinBudget();
     NotifyChange();
 }
 
@@ -131,12 +139,18 @@ void TVectorGraph::Redo() {
     if (RedoList.empty())
         return;
     TGraphics* entry = RedoList.back().get();
+    auto* operation = dynamic_cast<TTransact*>(entry);
+    // A result let go while the operation waited is made again from the same picture.
+    if (operation && operation->ResultPicture.Empty())
+        operation->ComputeResult(LatestPicture());
     if (auto* step = dynamic_cast<TEditStep*>(entry))
         step->Apply();
-    if (auto* operation = dynamic_cast<TTransact*>(entry))
-        operations_.push_back(operation);
     History.push_back(std::move(RedoList.back()));
     RedoList.pop_back();
+    if (operation) {
+        operations_.push_back(operation);
+        KeepResultsWithinBudget();
+    }
     NotifyChange();
 }
 
@@ -153,6 +167,50 @@ void TVectorGraph::DeleteSelected() {
     std::vector<TGraphics*> selected = SelectedObjects();
     if (!selected.empty())
         AddEntry(std::make_unique<TDeleteStep>(this, std::move(selected)));
+}
+
+qint64 TVectorGraph::ResultBudget() const {
+    return KeptResultsPerPicture * qint64(BasePicture.Width()) * BasePicture.Height() * 3;
+}
+
+void TVectorGraph::KeepResultsWithinBudget(const TTransact* alsoKept) {
+    const auto bytesOf = [](const TTransact* operation) {
+        const QImage& image = operation->ResultPicture.Image();
+        return operation->ResultPicture.Empty() ? qint64(0) : qint64(image.sizeInBytes());
+    };
+    std::vector<TTransact*> kept;
+    qint64 total = 0;
+    // First to go: the undone ones last to come back, then the oldest of the
+    // history; never the newest, which is the latest picture.
+    for (const auto& entry : RedoList)
+        if (auto* operation = dynamic_cast<TTransact*>(entry.get()))
+            kept.push_back(operation);
+    kept.insert(kept.end(), operations_.begin(), operations_.end() - (operations_.empty() ? 0 : 1));
+    for (const TTransact* operation : kept)
+        total += bytesOf(operation);
+    if (!operations_.empty())
+        total += bytesOf(operations_.back());
+    for (TTransact* operation : kept) {
+        if (total <= ResultBudget())
+            break;
+        if (operation == alsoKept)
+            continue;
+        total -= bytesOf(operation);
+        operation->ResultPicture = Picture();
+    }
+}
+
+void TVectorGraph::MakeResult(std::size_t index) {
+    if (!operations_[index]->ResultPicture.Empty())
+        return;
+    // From the nearest earlier result that was kept, or the base picture.
+    std::size_t first = index;
+    while (first > 0 && operations_[first - 1]->ResultPicture.Empty())
+        --first;
+    for (std::size_t i = first; i <= index; ++i) {
+        operations_[i]->ComputeResult(i == 0 ? BasePicture : operations_[i - 1]->ResultPicture);
+        KeepResultsWithinBudget(operations_[i]);
+    }
 }
 
 void TVectorGraph::MarkClean() { cleanLength_ = History.size(); }

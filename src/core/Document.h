@@ -147,6 +147,9 @@ public:
     std::int32_t TintGreen = 0;
     std::int32_t TintBlue = 0;
 
+    // How many pictures of the base picture's size the results of the picture
+    // operations may hold together.
+    static constexpr int KeptResultsPerPicture = 8;
     // The largest composite that saving makes in one piece.
     static constexpr qint64 MaxZoomedPixels = 256'000'000;
     // The longest side of the zoomed picture: display coordinates, their
@@ -159,9 +162,19 @@ private:
     void StretchInto(const QRect& area, Picture& target, const TTintTable& table) const;
 
     std::unique_ptr<TGraphics> scaleBar_;
+    // Picture operations keep their results together within this many bytes,
+    // the newest always: a long history of operations on a large photograph
+    // would otherwise hold a full picture per operation. A result let go is
+    // made again when undo or redo needs it.
+    qint64 ResultBudget() const;
+    void KeepResultsWithinBudget(const TTransact* alsoKept = nullptr);
+    // Makes the result of the operation at that index of operations_ again,
+    // if it was let go, from the nearest earlier kept result.
+    void MakeResult(std::size_t index);
+
     // The picture operations of the history, oldest first: the newest gives
     // the latest picture without a walk over the history.
-    std::vector<const TTransact*> operations_;
+    std::vector<TTransact*> operations_;
     // The length of the history when it was last saved; none when that
     // state can no longer come back.
     std::optional<std::size_t> cleanLength_ = 0;

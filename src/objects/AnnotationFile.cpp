@@ -17,7 +17,6 @@
 #include <QJsonParseError>
 #include <QRegularExpression>
 #include <climits>
-#include <unistd.h>
 
 namespace {
 
@@ -25,16 +24,6 @@ const QString kFormat = QStringLiteral("Torvane 标注");
 constexpr int kVersion = 1;
 
 [[noreturn]] void Fail(const QString& reason) { throw EReadError(reason); }
-
-// Every picture operation in the history keeps a result picture of its own:
-// a file asking for more of them than the machine's memory holds is refused
-// before the machine runs out.
-void CheckOperationMemory(qint64 operations, const Picture& base) {
-    const qint64 perOperation = qint64(base.Width()) * base.Height() * 3;
-    const qint64 memory = qint64(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGE_SIZE);
-    if (memory > 0 && operations * perOperation > memory / 2)
-        Fail(QStringLiteral("图片操作太多，本机内存不够重做它们"));
-}
 
 // The most objects and lists a file may hold: every entry of the longest
 // history with all its styles and values, and the points of every figure
@@ -176,14 +165,11 @@ void RestoreAnnotations(const QJsonObject& state, TVectorGraph& document) {
     document.TintGreen = green;
     document.TintBlue = blue;
     document.ShowScaleBar = showScaleBar;
-    qint64 operations = 0;
     for (qsizetype i = 0; i < history.size(); ++i) {
         try {
             if (!history[i].isObject())
                 Fail(QStringLiteral("不是对象"));
             std::unique_ptr<TGraphics> entry = EntryFromRecord(history[i].toObject(), document);
-            if (TVectorGraph::IsPictureOperation(entry.get()))
-                CheckOperationMemory(++operations, document.BasePicture);
             document.AddEntry(std::move(entry));
         } catch (const EReadError& error) {
             Fail(QStringLiteral("第 %1 步：%2").arg(i + 1).arg(error.Message()));
