@@ -539,8 +539,10 @@ TEST(PictureFileLoading, BadFilesAreErrorsNamingFileAndReason) {
         {"cut-then-ended.jpg", jpeg.left(jpeg.size() / 2) + QByteArray("\xFF\xD9", 2), "文件不完整"},
         {"huge.jpg", HugeJpeg(), "超出限制"},
         {"huge.gif", HugeGif(), "超出限制"},
-        // 30 bytes claiming a 12334 x 15619 screen (found by the fuzzer).
-        {"screen.gif", QByteArray::fromBase64("R0lGODk6LjADPQAAACwAAAD9BAQAAAACYQAAAAQA"), "超出限制"},
+        // 30 bytes claiming a 12334 x 15619 screen behind the signature
+        // "GIF89:" (found by the fuzzer): Qt's reader decoded it.
+        {"screen.gif", QByteArray::fromBase64("R0lGODk6LjADPQAAACwAAAD9BAQAAAACYQAAAAQA"),
+         "不是有效的 GIF 文件"},
         {"cut.gif", FixtureBytes("gif-transparent-quad.gif").left(80), "文件不完整"},
         {"repeated-scans.jpg", FixtureBytes("jpeg-progressive-repeated-scans.jpg"), "扫描次数过多"},
         {"text.gif", QByteArray("hello"), "GIF"},
@@ -549,12 +551,12 @@ TEST(PictureFileLoading, BadFilesAreErrorsNamingFileAndReason) {
         {"text.wmf", QByteArray("hello"), "不是有效的 WMF 文件"},
         {"cut.wmf", wmf.left(wmf.size() / 2), "文件不完整"},
         {"text.png", QByteArray("hello"), "不是有效的 PNG 文件"},
-        {"cut.png", png.left(png.size() / 2), "PNG"},
+        {"cut.png", png.left(png.size() / 2), "文件不完整"},
         {"huge.png", FixtureBytes("png-too-wide-40000x1.png"), "超出限制"},
         {"text.tif", QByteArray("hello"), "不是有效的 TIFF 文件"},
-        {"cut.tiff", tiff.left(tiff.size() / 2), "TIFF"},
+        {"cut.tiff", tiff.left(tiff.size() / 2), "文件不完整"},
         {"text.webp", QByteArray("hello"), "不是有效的 WEBP 文件"},
-        {"cut.webp", webp.left(webp.size() / 2), "WEBP"},
+        {"cut.webp", webp.left(webp.size() / 2), "文件不完整"},
         {"png-named.jpeg", png, "JPEG"},
         {"empty.dcm", QByteArray(), "文件是空的"},
         {"text.dcm", QByteArray("hello"), "不是有效的 DICOM 文件"},
