@@ -63,3 +63,12 @@ QByteArray ReadPictureFile(const QString& fileName) {
         throw EInOutError(file.errorString());
     return bytes;
 }
+
+QByteArray ReadPictureFileHead(const QString& fileName, qint64 bytes) {
+    QFile file(fileName);
+    OpenPictureFile(file);
+    QByteArray head = file.read(bytes);
+    if (file.error() != QFileDevice::NoError)
+        throw EInOutError(file.errorString());
+    return head;
+}

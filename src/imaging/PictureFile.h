@@ -38,3 +38,5 @@ void CheckRegularFile(const QString& fileName);
 void OpenPictureFile(QFile& file);
 // The file's bytes, with the checks of OpenPictureFile.
 QByteArray ReadPictureFile(const QString& fileName);
+// The file's first bytes (fewer in a shorter file), with the same checks.
+QByteArray ReadPictureFileHead(const QString& fileName, qint64 bytes);
