@@ -84,16 +84,18 @@ QByteArray AlmostGif() {
     return gif + QByteArray(1, '\0');
 }
 
-// 44 bytes: a 1 x 1 PNG, then a text chunk that claims 2 GB.
+// 44 bytes: a 1 x 1 PNG, then a text chunk that claims 2 GB (libpng took it
+// before it found the file ended).
 QByteArray PngWithHugeTextChunk() {
-    return PngSignatureAndHeader(1, 1, 8, 0) + BigEndian32(0x80000000u) + QByteArray("tEXtabc");
+    return PngSignatureAndHeader(1, 1, 8, 0) + BigEndian32(0x7FFFFFF0u) + QByteArray("tEXtabc");
 }
 
 // A 16-bit PNG of 12000 x 12000 with enough file (a private chunk) for its
 // pixels: within the pixel limit, but twice the memory at 16 bits.
 QByteArray SixteenBitPng() {
-    return PngSignatureAndHeader(12000, 12000, 16, 2) + PngChunk("prVt", QByteArray(2'100'000, 'x')) +
-           PngChunk("IDAT", QByteArray()) + PngChunk("IEND", QByteArray());
+    return PngSignatureAndHeader(12000, 12000, 16, 2) +
+           PngChunk("prVt", QByteArray(2'100'000, 'x')) + PngChunk("IDAT", QByteArray()) +
+           PngChunk("IEND", QByteArray());
 }
 
 // A DICOM file (explicit VR, little endian) with an element's 16-bit value replaced.
@@ -110,9 +112,9 @@ const char* const DicomColumns = "\x28\x00\x11\x00US\x02\x00";
 // its JPEG frame header; without its scan data, or with only the 32 x 24
 // pixels' worth.
 QByteArray DicomJpegClaiming(bool withScan) {
-    QByteArray dicom = DicomWith(DicomWith(FixtureBytes("dicom-img2dcm-jpeg-baseline-quad.dcm"),
-                                           DicomRows, 30000),
-                                 DicomColumns, 8533);
+    QByteArray dicom =
+        DicomWith(DicomWith(FixtureBytes("dicom-img2dcm-jpeg-baseline-quad.dcm"), DicomRows, 30000),
+                  DicomColumns, 8533);
     const qsizetype frame = dicom.indexOf(QByteArray("\xFF\xC0", 2));
     EXPECT_GT(frame, 0);
     dicom.replace(frame + 5, 4, QByteArray("\x75\x30\x21\x55", 4)); // 30000 rows, 8533 columns
@@ -152,8 +154,8 @@ QByteArray LargePhotograph(const char* format) {
 }
 
 struct Outcome {
-    QString error;    // the loader's message, if it refused
-    QSize size;       // the picture, if it opened
+    QString error;      // the loader's message, if it refused
+    QSize size;         // the picture, if it opened
     bool ended = false; // the child ended normally
 };
 
@@ -208,15 +210,21 @@ struct BoundCase {
 
 const BoundCase BoundCases[] = {
     {"almost.gif", AlmostGif, 256 * MB, "不是有效的 GIF 文件", {}},
-    {"huge-text-chunk.png", PngWithHugeTextChunk, 256 * MB, "数据块 tEXt 声明 2147483648 字节", {}},
+    {"huge-text-chunk.png",
+     PngWithHugeTextChunk,
+     256 * MB,
+     "数据块 tEXt 声明 2147483632 字节，文件只剩 3 字节",
+     {}},
     {"zeros.png", [] { return ZeroPng(30000, 8533); }, 256 * MB, "超出限制", {}},
     {"sixteen-bits.png", SixteenBitPng, 256 * MB, "超出限制", {}},
     {"no-scan.dcm", [] { return DicomJpegClaiming(false); }, 256 * MB, "没有扫描数据", {}},
     {"little-scan.dcm", [] { return DicomJpegClaiming(true); }, 256 * MB, "超出限制", {}},
-    {"many-elements.dcm", [] { return DicomWithEmptyElements(2'000'000); }, 256 * MB,
-     "数据元素过多", {}},
-    {"some-elements.dcm", [] { return DicomWithEmptyElements(50'000); }, 256 * MB, nullptr,
-     {8, 6}},
+    {"many-elements.dcm",
+     [] { return DicomWithEmptyElements(2'000'000); },
+     256 * MB,
+     "数据元素过多",
+     {}},
+    {"some-elements.dcm", [] { return DicomWithEmptyElements(50'000); }, 256 * MB, nullptr, {8, 6}},
     {"photograph.png", [] { return LargePhotograph("png"); }, 768 * MB, nullptr, {6000, 4000}},
     {"photograph.tif", [] { return LargePhotograph("tiff"); }, 768 * MB, nullptr, {6000, 4000}},
 };

@@ -73,8 +73,8 @@ public:
             }
             // A value that starts as an item does is a sequence (DCMTK reads
             // unknown and implicit values so): its elements are counted too.
-            const bool startsItem = Has(4) && Get(0, 2, bigEndian) == 0xFFFE &&
-                                    Get(2, 2, bigEndian) == 0xE000;
+            const bool startsItem =
+                Has(4) && Get(0, 2, bigEndian) == 0xFFFE && Get(2, 2, bigEndian) == 0xE000;
             if (!sequence && !startsItem)
                 at_ += length;
         }

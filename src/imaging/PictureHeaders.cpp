@@ -91,11 +91,28 @@ bool GifFirstImageComplete(const QByteArray& bytes) {
 // The bytes of one value of a TIFF field type; 0 for types readers skip.
 int TiffTypeBytes(quint64 type) {
     switch (type) {
-    case 1: case 2: case 6: case 7: return 1; // byte, ASCII, signed byte, undefined
-    case 3: case 8: return 2;                 // short, signed short
-    case 4: case 9: case 11: case 13: return 4; // long, signed long, float, IFD
-    case 5: case 10: case 12: case 16: case 17: case 18: return 8; // rationals, double, 64-bit
-    default: return 0;
+    case 1:
+    case 2:
+    case 6:
+    case 7:
+        return 1; // byte, ASCII, signed byte, undefined
+    case 3:
+    case 8:
+        return 2; // short, signed short
+    case 4:
+    case 9:
+    case 11:
+    case 13:
+        return 4; // long, signed long, float, IFD
+    case 5:
+    case 10:
+    case 12:
+    case 16:
+    case 17:
+    case 18:
+        return 8; // rationals, double, 64-bit
+    default:
+        return 0;
     }
 }
 
@@ -134,7 +151,7 @@ PictureHeader ReadPngHeader(const QByteArray& bytes) {
             FailPicture(QStringLiteral("文件不完整：数据块 %1 声明 %2 字节，文件只剩 %3 字节")
                             .arg(QString::fromLatin1(type.toPercentEncoding()))
                             .arg(length)
-                            .arg(qMax<qint64>(0, fields.Size() - qint64(at) - 12)));
+                            .arg(qMax<qint64>(0, fields.Size() - qint64(at) - 8)));
         if (type == "IEND")
             return header;
         at += 12 + length;
@@ -158,7 +175,8 @@ PictureHeader ReadTiffHeader(const QByteArray& bytes) {
     const quint64 entryBytes = big ? 20 : 12;
     const quint64 directory = fields.Get(big ? 8 : 4, offsetBytes);
     const quint64 entries = fields.Get(directory, countBytes);
-    if (entries > quint64(fields.Size()) || !fields.Holds(directory + countBytes, entries * entryBytes))
+    if (entries > quint64(fields.Size()) ||
+        !fields.Holds(directory + countBytes, entries * entryBytes))
         FailIncomplete();
 
     PictureHeader header;
@@ -178,7 +196,9 @@ PictureHeader ReadTiffHeader(const QByteArray& bytes) {
             values = fields.Get(values, offsetBytes);
         if (!fields.Holds(values, count * typeBytes))
             FailIncomplete();
-        auto value = [&](quint64 index) { return fields.Get(values + index * typeBytes, typeBytes); };
+        auto value = [&](quint64 index) {
+            return fields.Get(values + index * typeBytes, typeBytes);
+        };
         if (tag == 256)
             header.width = qint64(value(0));
         else if (tag == 257)

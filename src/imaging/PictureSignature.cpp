@@ -24,7 +24,7 @@ QString PictureKeyFromContent(const QByteArray& head) {
         {0, QByteArray("MM\0+", 4), "TIF"},
         {8, QByteArray("WEBP"), "WEBP"}, // after "RIFF" and its length
         {40, QByteArray(" EMF"), "EMF"},
-        {0, QByteArray("\xD7\xCD\xC6\x9A", 4), "WMF"}, // placeable
+        {0, QByteArray("\xD7\xCD\xC6\x9A", 4), "WMF"},   // placeable
         {0, QByteArray("\x01\0\x09\0\0\x03", 6), "WMF"}, // in memory, version 3
         {0, QByteArray("\x02\0\x09\0\0\x03", 6), "WMF"}, // on disk, version 3
         {0, QByteArray("\0\0\x01\0", 4), "ICO"},
