@@ -1,7 +1,7 @@
 #include "imaging/DicomReader.h"
 
 #include "core/Errors.h"
-#include "imaging/DicomElementCount.h"
+#include "imaging/DicomElementSurvey.h"
 #include "imaging/PictureFile.h"
 
 #include <dcmtk/config/osconfig.h>
@@ -165,7 +165,11 @@ constexpr qint64 DicomBytesPerElement = 1024;
 QImage DecodeDicomFile(const QByteArray& bytes) {
     PrepareDcmtk();
     const qint64 maxElements = BaseDicomElements + bytes.size() / DicomBytesPerElement;
-    if (CountDicomElements(bytes, maxElements) > maxElements)
+    const DicomElementSurvey survey = SurveyDicomElements(bytes, maxElements);
+    if (survey.cutOff)
+        FailPicture(HasDicomMagic(bytes) ? QStringLiteral("文件不完整")
+                                         : QStringLiteral("不是有效的 DICOM 文件"));
+    if (survey.elements > maxElements)
         FailPicture(QStringLiteral("DICOM 文件的数据元素过多（超过 %1 个）").arg(maxElements));
     DcmFileFormat file;
     ReadDataset(bytes, file);

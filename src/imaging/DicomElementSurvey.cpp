@@ -1,4 +1,4 @@
-#include "imaging/DicomElementCount.h"
+#include "imaging/DicomElementSurvey.h"
 
 #include <QChar>
 #include <algorithm>
@@ -25,6 +25,13 @@ public:
     // (explicit, little endian) ends where another group starts.
     qint64 Count(bool explicitVr, bool bigEndian, bool metaOnly, qint64 limit) {
         qint64 count = 0;
+        // Every defined length must fit in what is left of the file.
+        auto fits = [&](quint32 length) {
+            if (length == UndefinedLength || Has(length))
+                return true;
+            cutOff_ = true;
+            return false;
+        };
         bool fragments = false; // inside encapsulated pixel data
         while (Has(8) && count <= limit) {
             const quint32 group = Get(0, 2, bigEndian);
@@ -37,6 +44,8 @@ public:
             if (group == 0xFFFE) { // items and delimiters: no VR
                 length = Get(4, 4, bigEndian);
                 at_ += 8;
+                if (!fits(length))
+                    break;
                 if (element == 0xE0DD)
                     fragments = false;
                 else if (element == 0xE000 && fragments && length != UndefinedLength)
@@ -67,6 +76,8 @@ public:
                 length = Get(4, 4, bigEndian);
                 at_ += 8;
             }
+            if (!fits(length))
+                break;
             if (length == UndefinedLength) { // a sequence's items or fragments follow
                 fragments = group == 0x7FE0 && element == 0x0010;
                 continue;
@@ -84,32 +95,39 @@ public:
     qint64 At() const { return at_; }
     void Skip(qint64 bytes) { at_ += bytes; }
     const QByteArray& TransferSyntax() const { return transferSyntax_; }
+    bool CutOff() const { return cutOff_; }
 
 private:
     const uchar* data_;
     qint64 size_;
     qint64 at_ = 0;
     QByteArray transferSyntax_;
+    bool cutOff_ = false;
 };
 
 } // namespace
 
-qint64 CountDicomElements(const QByteArray& bytes, qint64 limit) {
+DicomElementSurvey SurveyDicomElements(const QByteArray& bytes, qint64 limit) {
     ElementWalk walk(bytes);
-    qint64 meta = 0;
+    DicomElementSurvey survey;
     bool explicitVr = true;
     bool bigEndian = false;
     if (bytes.mid(128, 4) == "DICM") {
         walk.Skip(132);
-        meta = walk.Count(true, false, true, limit);
+        survey.elements = walk.Count(true, false, true, limit);
         const QByteArray syntax = walk.TransferSyntax();
-        if (syntax == "1.2.840.10008.1.2.1.99")
-            return meta; // deflated
+        if (syntax == "1.2.840.10008.1.2.1.99") { // deflated
+            survey.cutOff = walk.CutOff();
+            return survey;
+        }
         explicitVr = syntax != "1.2.840.10008.1.2";
         bigEndian = syntax == "1.2.840.10008.1.2.2";
     } else if (bytes.size() >= 6) {
         // No preamble: a VR of two capital letters after the first tag.
         explicitVr = QChar::isUpper(uchar(bytes[4])) && QChar::isUpper(uchar(bytes[5]));
     }
-    return meta + walk.Count(explicitVr, bigEndian, false, limit - meta);
+    if (!walk.CutOff())
+        survey.elements += walk.Count(explicitVr, bigEndian, false, limit - survey.elements);
+    survey.cutOff = walk.CutOff();
+    return survey;
 }
