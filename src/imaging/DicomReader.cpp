@@ -1,7 +1,7 @@
 #include "imaging/DicomReader.h"
 
 #include "core/Errors.h"
-#include "imaging/DicomElementSurvey.h"
+#include "imaging/DicomElementCount.h"
 #include "imaging/PictureFile.h"
 
 #include <dcmtk/config/osconfig.h>
@@ -45,10 +45,41 @@ bool HasDicomMagic(const QByteArray& bytes) {
     return bytes.size() >= 132 && bytes.mid(128, 4) == "DICM";
 }
 
+// DCMTK allocates a value's declared length before it reads the value, so a
+// few bytes declaring gigabytes took them; from a buffer it has no other way.
+// Given a way to come back to a position of the stream, it leaves values
+// longer than 4 KB in the file, skips them (a value beyond the file's end is
+// then an error) and reads each only when it is asked for.
+class ReturnableBufferStream : public DcmInputBufferStream {
+public:
+    explicit ReturnableBufferStream(const QByteArray& bytes) : bytes_(bytes) {
+        setBuffer(bytes.constData(), bytes.size());
+        setEos();
+    }
+    DcmInputStreamFactory* newFactory() const override { return new Factory(bytes_, tell()); }
+
+private:
+    class Factory : public DcmInputStreamFactory {
+    public:
+        Factory(const QByteArray& bytes, offile_off_t at) : bytes_(bytes), at_(at) {}
+        DcmInputStream* create() const override {
+            auto* stream = new ReturnableBufferStream(bytes_);
+            stream->skip(at_);
+            return stream;
+        }
+        DcmInputStreamFactory* clone() const override { return new Factory(bytes_, at_); }
+        DcmInputStreamFactoryType ident() const override { return DFT_DcmInputFileStreamFactory; }
+
+    private:
+        const QByteArray& bytes_;
+        offile_off_t at_;
+    };
+
+    const QByteArray& bytes_;
+};
+
 void ReadDataset(const QByteArray& bytes, DcmFileFormat& file) {
-    DcmInputBufferStream stream;
-    stream.setBuffer(bytes.constData(), bytes.size());
-    stream.setEos();
+    ReturnableBufferStream stream(bytes);
     file.transferInit();
     const OFCondition status = file.read(stream);
     file.transferEnd();
@@ -165,11 +196,7 @@ constexpr qint64 DicomBytesPerElement = 1024;
 QImage DecodeDicomFile(const QByteArray& bytes) {
     PrepareDcmtk();
     const qint64 maxElements = BaseDicomElements + bytes.size() / DicomBytesPerElement;
-    const DicomElementSurvey survey = SurveyDicomElements(bytes, maxElements);
-    if (survey.cutOff)
-        FailPicture(HasDicomMagic(bytes) ? QStringLiteral("文件不完整")
-                                         : QStringLiteral("不是有效的 DICOM 文件"));
-    if (survey.elements > maxElements)
+    if (CountDicomElements(bytes, maxElements) > maxElements)
         FailPicture(QStringLiteral("DICOM 文件的数据元素过多（超过 %1 个）").arg(maxElements));
     DcmFileFormat file;
     ReadDataset(bytes, file);

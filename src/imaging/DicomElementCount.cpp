@@ -1,4 +1,4 @@
-#include "imaging/DicomElementSurvey.h"
+#include "imaging/DicomElementCount.h"
 
 #include <QChar>
 #include <algorithm>
@@ -25,13 +25,9 @@ public:
     // (explicit, little endian) ends where another group starts.
     qint64 Count(bool explicitVr, bool bigEndian, bool metaOnly, qint64 limit) {
         qint64 count = 0;
-        // Every defined length must fit in what is left of the file.
-        auto fits = [&](quint32 length) {
-            if (length == UndefinedLength || Has(length))
-                return true;
-            cutOff_ = true;
-            return false;
-        };
+        // A defined length beyond the end of the file ends the count: DCMTK
+        // stops there too.
+        auto fits = [&](quint32 length) { return length == UndefinedLength || Has(length); };
         bool fragments = false; // inside encapsulated pixel data
         while (Has(8) && count <= limit) {
             const quint32 group = Get(0, 2, bigEndian);
@@ -41,7 +37,8 @@ public:
             ++count;
             quint32 length = 0;
             bool sequence = false;
-            if (group == 0xFFFE) { // items and delimiters: no VR
+            bool bytesVr = !explicitVr; // implicit pixel data is OB or OW
+            if (group == 0xFFFE) {      // items and delimiters: no VR
                 length = Get(4, 4, bigEndian);
                 at_ += 8;
                 if (!fits(length))
@@ -54,10 +51,13 @@ public:
             }
             if (explicitVr) {
                 const QByteArray vr(reinterpret_cast<const char*>(data_ + at_ + 4), 2);
-                static const QByteArray longForms[] = {"OB", "OD", "OF", "OL", "OV", "OW", "SQ",
-                                                       "SV", "UC", "UN", "UR", "UT", "UV"};
-                if (std::find(std::begin(longForms), std::end(longForms), vr) !=
-                    std::end(longForms)) {
+                // VRs with a 16-bit length; any other, unknown ones too, has
+                // two reserved bytes and a 32-bit length, as DCMTK reads them.
+                static const QByteArray shortForms[] = {"AE", "AS", "AT", "CS", "DA", "DS", "DT",
+                                                        "FD", "FL", "IS", "LO", "LT", "PN", "SH",
+                                                        "SL", "SS", "ST", "TM", "UI", "UL", "US"};
+                if (std::find(std::begin(shortForms), std::end(shortForms), vr) ==
+                    std::end(shortForms)) {
                     if (!Has(12))
                         break;
                     length = Get(8, 4, bigEndian);
@@ -67,6 +67,7 @@ public:
                     at_ += 8;
                 }
                 sequence = vr == "SQ";
+                bytesVr = vr == "OB" || vr == "OW";
                 if (metaOnly && element == 0x0010)
                     transferSyntax_ = QByteArray(reinterpret_cast<const char*>(data_ + at_),
                                                  qMin<qint64>(length, size_ - at_))
@@ -79,7 +80,8 @@ public:
             if (!fits(length))
                 break;
             if (length == UndefinedLength) { // a sequence's items or fragments follow
-                fragments = group == 0x7FE0 && element == 0x0010;
+                // DCMTK reads pixel data of another VR as a sequence.
+                fragments = group == 0x7FE0 && element == 0x0010 && bytesVr;
                 continue;
             }
             // A value that starts as an item does is a sequence (DCMTK reads
@@ -92,42 +94,41 @@ public:
         return count;
     }
 
-    qint64 At() const { return at_; }
+    // Without a transfer syntax DCMTK knows, it looks at the first element:
+    // a VR of two capital letters after the tag.
+    bool LooksExplicit() const {
+        return Has(6) && QChar::isUpper(data_[at_ + 4]) && QChar::isUpper(data_[at_ + 5]);
+    }
     void Skip(qint64 bytes) { at_ += bytes; }
     const QByteArray& TransferSyntax() const { return transferSyntax_; }
-    bool CutOff() const { return cutOff_; }
 
 private:
     const uchar* data_;
     qint64 size_;
     qint64 at_ = 0;
     QByteArray transferSyntax_;
-    bool cutOff_ = false;
 };
 
 } // namespace
 
-DicomElementSurvey SurveyDicomElements(const QByteArray& bytes, qint64 limit) {
+qint64 CountDicomElements(const QByteArray& bytes, qint64 limit) {
     ElementWalk walk(bytes);
-    DicomElementSurvey survey;
+    qint64 meta = 0;
     bool explicitVr = true;
     bool bigEndian = false;
     if (bytes.mid(128, 4) == "DICM") {
         walk.Skip(132);
-        survey.elements = walk.Count(true, false, true, limit);
+        meta = walk.Count(true, false, true, limit);
         const QByteArray syntax = walk.TransferSyntax();
-        if (syntax == "1.2.840.10008.1.2.1.99") { // deflated
-            survey.cutOff = walk.CutOff();
-            return survey;
-        }
-        explicitVr = syntax != "1.2.840.10008.1.2";
+        if (syntax == "1.2.840.10008.1.2.1.99")
+            return meta; // deflated
+        const bool known = syntax == "1.2.840.10008.1.2" || syntax == "1.2.840.10008.1.2.1" ||
+                           syntax == "1.2.840.10008.1.2.2" || syntax == "1.2.840.10008.1.2.5" ||
+                           syntax.startsWith("1.2.840.10008.1.2.4.");
+        explicitVr = known ? syntax != "1.2.840.10008.1.2" : walk.LooksExplicit();
         bigEndian = syntax == "1.2.840.10008.1.2.2";
-    } else if (bytes.size() >= 6) {
-        // No preamble: a VR of two capital letters after the first tag.
-        explicitVr = QChar::isUpper(uchar(bytes[4])) && QChar::isUpper(uchar(bytes[5]));
+    } else {
+        explicitVr = walk.LooksExplicit();
     }
-    if (!walk.CutOff())
-        survey.elements += walk.Count(explicitVr, bigEndian, false, limit - survey.elements);
-    survey.cutOff = walk.CutOff();
-    return survey;
+    return meta + walk.Count(explicitVr, bigEndian, false, limit - meta);
 }
