@@ -2,8 +2,11 @@
 # Builds the fuzz targets with clang into build-fuzz/ (set FUZZ_BUILD_DIR to use
 # another folder) and runs each for the given seconds (default 30), seeded from
 # tests/fixtures. Further arguments go to CMake. A crash, a hang of more than
-# 10 seconds or a sanitizer report fails the run; the input that did it is kept
-# in the build folder's fuzz-artifacts/.
+# 10 seconds, a sanitizer report or memory out of proportion to the input fails
+# the run; the input that did it is kept in the build folder's fuzz-artifacts/.
+# Inputs grow up to 1 MB. The readers allow a 1 MB file some tens of millions
+# of pixels (a few hundred megabytes); a single allocation beyond 1 GB or a
+# process beyond 2 GB is a finding.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-30}"
@@ -15,9 +18,9 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
   -DTORVANE_FUZZ=ON "$@" >/dev/null
 
 declare -A seeds=(
-  [bmp]="bmp*" [jpeg]="jpeg*" [gif_ico]="gif* ico*" [wmf]="wmf*" [emf]="emf*" [dicom]="dicom*" [settings]="settings*"
+  [bmp]="bmp*" [jpeg]="jpeg*" [gif_ico]="gif* ico*" [png_tiff_webp]="png* tiff* webp*" [wmf]="wmf*" [emf]="emf*" [dicom]="dicom*" [settings]="settings*"
   [annotations]="annotations*")
-targets=(bmp jpeg gif_ico wmf emf dicom settings annotations)
+targets=(bmp jpeg gif_ico png_tiff_webp wmf emf dicom settings annotations)
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 mkdir -p "$build/fuzz-artifacts"
@@ -28,7 +31,7 @@ for target in "${targets[@]}"; do
   (cd "$root/tests/fixtures" && cp ${seeds[$target]} "$corpus/")
   echo "fuzz_$target: $seconds s"
   "$build/tests/fuzz/fuzz_$target" "$corpus" -max_total_time="$seconds" -timeout=10 \
-    -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$build/fuzz-artifacts/$target-" \
+    -max_len=1048576 -rss_limit_mb=2048 -malloc_limit_mb=1024 -print_final_stats=1 -artifact_prefix="$build/fuzz-artifacts/$target-" \
     2>"$build/fuzz-artifacts/$target.log" || {
     tail -n 60 "$build/fuzz-artifacts/$target.log"
     exit 1

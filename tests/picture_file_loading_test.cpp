@@ -389,12 +389,28 @@ TEST(PictureFileLoading, KeyIsTheLastThreeCharactersInAnyCase) {
     EXPECT_EQ(target.PixelFormat(), pf8bit);
 }
 
-TEST(PictureFileLoading, UnknownKeyIsAnAssertionAndReadsNothing) {
+// A name whose key is not in the table (scanners name DICOM files
+// "IM000001") is read by what its first bytes show, as every fixture shows.
+TEST(PictureFileLoading, NameWithoutKeyIsReadByItsContent) {
     QTemporaryDir dir;
-    WriteFile(dir.filePath("photo.jfif"), FixtureBytes("jpeg-quad.jpg"));
+    int number = 0;
+    for (const FixtureCase& c : Cases) {
+        const QString path = dir.filePath(QStringLiteral("IM%1").arg(++number, 6, 10, QChar('0')));
+        WriteFile(path, FixtureBytes(c.file));
+        Picture target = Blank();
+        LoadPictureFile(path, target);
+        EXPECT_EQ(QSize(target.Width(), target.Height()), QSize(c.width, c.height)) << c.file;
+        EXPECT_EQ(target.PixelFormat(), c.format) << c.file;
+    }
+}
+
+// What the first bytes show nothing of is the assertion, as before.
+TEST(PictureFileLoading, UnknownKeyAndContentIsAnAssertion) {
+    QTemporaryDir dir;
+    WriteFile(dir.filePath("notes.jfif"), QByteArray("not a picture at all"));
     Picture target = Blank();
     try {
-        LoadPictureFile(dir.filePath("photo.jfif"), target);
+        LoadPictureFile(dir.filePath("notes.jfif"), target);
         FAIL() << "no error";
     } catch (const EAssertionFailed& e) {
         EXPECT_TRUE(e.Message().startsWith("Assertion failure")) << e.what();
@@ -438,8 +454,8 @@ TEST(PictureFileLoading, DocumentOpensThroughTheLoader) {
     EXPECT_EQ(document.BasePicture.Width(), 8);
     EXPECT_EQ(document.Compose().Width(), 8);
     QTemporaryDir dir;
-    WriteFile(dir.filePath("photo.jfif"), FixtureBytes("jpeg-quad.jpg"));
-    EXPECT_THROW(TVectorGraph(&surface, dir.filePath("photo.jfif"), LoadPictureFile),
+    WriteFile(dir.filePath("notes.jfif"), QByteArray("not a picture at all"));
+    EXPECT_THROW(TVectorGraph(&surface, dir.filePath("notes.jfif"), LoadPictureFile),
                  EAssertionFailed);
 }
 
@@ -539,8 +555,10 @@ TEST(PictureFileLoading, BadFilesAreErrorsNamingFileAndReason) {
         {"cut-then-ended.jpg", jpeg.left(jpeg.size() / 2) + QByteArray("\xFF\xD9", 2), "文件不完整"},
         {"huge.jpg", HugeJpeg(), "超出限制"},
         {"huge.gif", HugeGif(), "超出限制"},
-        // 30 bytes claiming a 12334 x 15619 screen (found by the fuzzer).
-        {"screen.gif", QByteArray::fromBase64("R0lGODk6LjADPQAAACwAAAD9BAQAAAACYQAAAAQA"), "超出限制"},
+        // 30 bytes claiming a 12334 x 15619 screen behind the signature
+        // "GIF89:" (found by the fuzzer): Qt's reader decoded it.
+        {"screen.gif", QByteArray::fromBase64("R0lGODk6LjADPQAAACwAAAD9BAQAAAACYQAAAAQA"),
+         "不是有效的 GIF 文件"},
         {"cut.gif", FixtureBytes("gif-transparent-quad.gif").left(80), "文件不完整"},
         {"repeated-scans.jpg", FixtureBytes("jpeg-progressive-repeated-scans.jpg"), "扫描次数过多"},
         {"text.gif", QByteArray("hello"), "GIF"},
@@ -549,12 +567,12 @@ TEST(PictureFileLoading, BadFilesAreErrorsNamingFileAndReason) {
         {"text.wmf", QByteArray("hello"), "不是有效的 WMF 文件"},
         {"cut.wmf", wmf.left(wmf.size() / 2), "文件不完整"},
         {"text.png", QByteArray("hello"), "不是有效的 PNG 文件"},
-        {"cut.png", png.left(png.size() / 2), "PNG"},
+        {"cut.png", png.left(png.size() / 2), "文件不完整"},
         {"huge.png", FixtureBytes("png-too-wide-40000x1.png"), "超出限制"},
         {"text.tif", QByteArray("hello"), "不是有效的 TIFF 文件"},
-        {"cut.tiff", tiff.left(tiff.size() / 2), "TIFF"},
+        {"cut.tiff", tiff.left(tiff.size() / 2), "文件不完整"},
         {"text.webp", QByteArray("hello"), "不是有效的 WEBP 文件"},
-        {"cut.webp", webp.left(webp.size() / 2), "WEBP"},
+        {"cut.webp", webp.left(webp.size() / 2), "文件不完整"},
         {"png-named.jpeg", png, "JPEG"},
         {"empty.dcm", QByteArray(), "文件是空的"},
         {"text.dcm", QByteArray("hello"), "不是有效的 DICOM 文件"},
@@ -723,7 +741,7 @@ TEST(PictureFileLoading, PipeOrDeviceIsAnErrorNamingTheFile) {
     QTemporaryDir dir;
     ASSERT_TRUE(QFile::link("/dev/zero", dir.filePath("device.bmp")));
     std::vector<QString> names = {dir.filePath("device.bmp")};
-    for (const char* name : {"pipe.jpg", "pipe.bmp", "pipe.ico", "pipe.emf"}) {
+    for (const char* name : {"pipe.jpg", "pipe.bmp", "pipe.ico", "pipe.emf", "IM000001"}) {
         names.push_back(dir.filePath(name));
         ASSERT_EQ(mkfifo(QFile::encodeName(names.back()).constData(), 0600), 0);
     }

@@ -1,6 +1,7 @@
 #include "imaging/DicomReader.h"
 
 #include "core/Errors.h"
+#include "imaging/DicomElementCount.h"
 #include "imaging/PictureFile.h"
 
 #include <dcmtk/config/osconfig.h>
@@ -18,6 +19,9 @@
 #include <dcmtk/dcmjpeg/djdecode.h>
 #include <dcmtk/dcmjpls/djdecode.h>
 #include <dcmtk/oflog/oflog.h>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -41,10 +45,41 @@ bool HasDicomMagic(const QByteArray& bytes) {
     return bytes.size() >= 132 && bytes.mid(128, 4) == "DICM";
 }
 
+// DCMTK allocates a value's declared length before it reads the value, so a
+// few bytes declaring gigabytes took them; from a buffer it has no other way.
+// Given a way to come back to a position of the stream, it leaves values
+// longer than 4 KB in the file, skips them (a value beyond the file's end is
+// then an error) and reads each only when it is asked for.
+class ReturnableBufferStream : public DcmInputBufferStream {
+public:
+    explicit ReturnableBufferStream(const QByteArray& bytes) : bytes_(bytes) {
+        setBuffer(bytes.constData(), bytes.size());
+        setEos();
+    }
+    DcmInputStreamFactory* newFactory() const override { return new Factory(bytes_, tell()); }
+
+private:
+    class Factory : public DcmInputStreamFactory {
+    public:
+        Factory(const QByteArray& bytes, offile_off_t at) : bytes_(bytes), at_(at) {}
+        DcmInputStream* create() const override {
+            auto* stream = new ReturnableBufferStream(bytes_);
+            stream->skip(at_);
+            return stream;
+        }
+        DcmInputStreamFactory* clone() const override { return new Factory(bytes_, at_); }
+        DcmInputStreamFactoryType ident() const override { return DFT_DcmInputFileStreamFactory; }
+
+    private:
+        const QByteArray& bytes_;
+        offile_off_t at_;
+    };
+
+    const QByteArray& bytes_;
+};
+
 void ReadDataset(const QByteArray& bytes, DcmFileFormat& file) {
-    DcmInputBufferStream stream;
-    stream.setBuffer(bytes.constData(), bytes.size());
-    stream.setEos();
+    ReturnableBufferStream stream(bytes);
     file.transferInit();
     const OFCondition status = file.read(stream);
     file.transferEnd();
@@ -80,11 +115,23 @@ QSize JpegFrameSize(const Uint8* data, Uint32 length) {
     return {};
 }
 
-// DCMTK's JPEG decoders make a picture of the size the file claims, whatever
-// the compressed data holds: a few bytes claiming 30000 x 8000 pixels would
-// be decoded for minutes into gigabytes of nothing. The first frame's own
-// header must agree with the claim.
-void CheckCompressedFrameSize(DcmDataset& dataset, E_TransferSyntax syntax, QSize claimed) {
+// Whether a JPEG or JPEG-LS stream has a start of scan marker anywhere.
+bool HasJpegScan(const Uint8* data, Uint32 length) {
+    const Uint8 startOfScan[] = {0xFF, 0xDA};
+    return std::search(data, data + length, std::begin(startOfScan), std::end(startOfScan)) !=
+           data + length;
+}
+
+// DCMTK's decoders make a picture of the size the file claims, whatever the
+// compressed data holds, and draw what is missing grey: a kilobyte claiming
+// 30000 x 8533 pixels would be decoded for seconds into gigabytes of nothing.
+// So the first frame's own header must agree with the claim, a JPEG frame
+// that is all there is must hold a scan, and the claim must be in proportion
+// to the compressed data: every 8 x 8 block of a JPEG picture takes at least
+// a bit (512 pixels a byte), lossless and run-length coding take more.
+constexpr qint64 CompressedPixelsPerByte = 512;
+
+void CheckCompressedFrame(DcmDataset& dataset, E_TransferSyntax syntax, QSize claimed) {
     DcmElement* element = nullptr;
     DcmPixelSequence* fragments = nullptr;
     DcmPixelItem* first = nullptr;
@@ -96,14 +143,34 @@ void CheckCompressedFrameSize(DcmDataset& dataset, E_TransferSyntax syntax, QSiz
             .bad() ||
         fragments->getItem(first, 1).bad() || first->getUint8Array(data).bad() || !data)
         return; // DCMTK finds no data to decode either
-    const QSize frame = JpegFrameSize(data, first->getLength());
-    if (frame.isValid() && frame != claimed)
-        FailPicture(QStringLiteral("图像尺寸 %1 × %2 与压缩数据中的 %3 × %4 不符")
-                        .arg(claimed.width())
-                        .arg(claimed.height())
-                        .arg(frame.width())
-                        .arg(frame.height()));
+    const Uint32 length = first->getLength();
+    // Run-length data has no header of its own.
+    if (length >= 2 && data[0] == 0xFF && data[1] == 0xD8) {
+        const QSize frame = JpegFrameSize(data, length);
+        if (frame.isValid() && frame != claimed)
+            FailPicture(QStringLiteral("图像尺寸 %1 × %2 与压缩数据中的 %3 × %4 不符")
+                            .arg(claimed.width())
+                            .arg(claimed.height())
+                            .arg(frame.width())
+                            .arg(frame.height()));
+        // Only a frame in one fragment is known to end with it.
+        if (fragments->card() == 2 && !HasJpegScan(data, length))
+            FailPicture(QStringLiteral("压缩的图像数据中没有扫描数据"));
+    }
+    qint64 compressedBytes = 0;
+    for (unsigned long i = 1; i < fragments->card(); ++i) {
+        DcmPixelItem* fragment = nullptr;
+        if (fragments->getItem(fragment, i).good())
+            compressedBytes += fragment->getLength();
+    }
+    CheckPictureSize(claimed.width(), claimed.height(),
+                     PixelBudget(compressedBytes, CompressedPixelsPerByte));
 }
+
+// Real files hold some hundreds of elements, a multi-frame file some dozens a
+// frame; this admits those and keeps DCMTK's reading to about a second.
+constexpr qint64 BaseDicomElements = 100'000;
+constexpr qint64 DicomBytesPerElement = 1024;
 
 [[noreturn]] void FailImage(EI_Status status) {
     switch (status) {
@@ -128,6 +195,9 @@ void CheckCompressedFrameSize(DcmDataset& dataset, E_TransferSyntax syntax, QSiz
 
 QImage DecodeDicomFile(const QByteArray& bytes) {
     PrepareDcmtk();
+    const qint64 maxElements = BaseDicomElements + bytes.size() / DicomBytesPerElement;
+    if (CountDicomElements(bytes, maxElements) > maxElements)
+        FailPicture(QStringLiteral("DICOM 文件的数据元素过多（超过 %1 个）").arg(maxElements));
     DcmFileFormat file;
     ReadDataset(bytes, file);
     DcmDataset* dataset = file.getDataset();
@@ -145,7 +215,7 @@ QImage DecodeDicomFile(const QByteArray& bytes) {
         FailPicture(QStringLiteral("不支持这种压缩方式：%1")
                         .arg(QString::fromLatin1(DcmXfer(syntax).getXferName())));
     if (compressed)
-        CheckCompressedFrameSize(*dataset, syntax, QSize(columns, rows));
+        CheckCompressedFrame(*dataset, syntax, QSize(columns, rows));
 
     // Only the first frame of a multi-frame file is decoded.
     DicomImage image(&file, syntax, CIF_UsePartialAccessToPixelData, 0, 1);

@@ -8,6 +8,7 @@
 #include "imaging/JpegReader.h"
 #include "imaging/MetafileReader.h"
 #include "imaging/PictureFile.h"
+#include "imaging/PictureSignature.h"
 #include "imaging/QtImageReader.h"
 
 #include <QFileInfo>
@@ -96,14 +97,18 @@ void Decode(const QString& fileName, const QString& key, Picture& target) {
 void LoadPictureFile(const QString& fileName, Picture& target) {
     if (fileName.isEmpty() || !QFileInfo::exists(fileName))
         return;
-    const QString key = PictureKey(fileName);
     static const QStringList keys = {"BMP", "EMF", "GIF", "ICO", "JPG", "DCM", "WMF", "PNG", "TIF", "WEBP"};
-    if (!keys.contains(key))
-        throw EAssertionFailed(
-            QStringLiteral("Assertion failure (GraphicsConversionsLibrary, line %1)")
-                .arg(__LINE__));
     const QString opening = QStringLiteral("无法打开图片文件 %1：%2");
     try {
+        QString key = PictureKey(fileName);
+        // A name that says nothing: the first bytes may (a pipe or a folder is
+        // refused before anything is read).
+        if (!keys.contains(key))
+            key = PictureKeyFromContent(ReadPictureFileHead(fileName, SignatureBytes));
+        if (key.isEmpty())
+            throw EAssertionFailed(
+                QStringLiteral("Assertion failure (GraphicsConversionsLibrary, line %1)")
+                    .arg(__LINE__));
         Decode(fileName, key, target);
     } catch (const EInvalidGraphic& e) {
         throw EInvalidGraphic(opening.arg(fileName, e.Message()));

@@ -10,7 +10,9 @@
 // target resized to the picture, at 24 bits, over white. A missing file
 // changes nothing. Fits the document's PictureLoader.
 //
-// Errors: EAssertionFailed for a name whose key is not in the table;
+// A name whose key is not in the table is read by what its first bytes show.
+//
+// Errors: EAssertionFailed for such a file whose first bytes show no format;
 // EInOutError or EInvalidGraphic naming the file and the reason for a file
 // that cannot be read or decoded. A damaged icon is ignored.
 void LoadPictureFile(const QString& fileName, Picture& target);

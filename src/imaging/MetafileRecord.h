@@ -11,16 +11,13 @@
 #include <cstring>
 
 // A few bytes of metafile can claim a frame or an embedded (run-length coded)
-// bitmap of hundreds of millions of pixels. What a metafile may cost is
-// therefore in proportion to its size: its frame may hold 16 million pixels
-// (any sheet of paper at screen resolution) plus 64 for each byte of the file,
-// within the general picture limit, and so may all its embedded bitmaps
-// together.
-constexpr qint64 MetafileBasePixels = 16'000'000;
+// bitmap of hundreds of millions of pixels: its frame may hold the base budget
+// plus 64 pixels for each byte of the file, and so may all its embedded
+// bitmaps together.
 constexpr qint64 MetafilePixelsPerByte = 64;
 
 inline qint64 MetafilePixelLimit(qsizetype fileBytes) {
-    return std::min(MaxPicturePixels, MetafileBasePixels + MetafilePixelsPerByte * fileBytes);
+    return PixelBudget(fileBytes, MetafilePixelsPerByte);
 }
 
 // The pixels that a metafile's embedded bitmaps may still take.

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 static_assert(MaxPicturePixels <= TVectorGraph::MaxZoomedPixels,
               "a loaded picture must fit the document's zoom budget at zoom 1");
@@ -23,6 +24,10 @@ void CheckPictureSize(qint64 width, qint64 height, qint64 maxPixels) {
                 .arg(height)
                 .arg(MaxPictureSide)
                 .arg(maxPixels / 10000));
+}
+
+qint64 PixelBudget(qint64 fileBytes, qint64 pixelsPerByte) {
+    return std::min(MaxPicturePixels, BasePixelBudget + pixelsPerByte * fileBytes);
 }
 
 void CheckRegularFile(const QString& fileName) {
@@ -57,4 +62,13 @@ QByteArray ReadPictureFile(const QString& fileName) {
     if (file.error() != QFileDevice::NoError)
         throw EInOutError(file.errorString());
     return bytes;
+}
+
+QByteArray ReadPictureFileHead(const QString& fileName, qint64 bytes) {
+    QFile file(fileName);
+    OpenPictureFile(file);
+    QByteArray head = file.read(bytes);
+    if (file.error() != QFileDevice::NoError)
+        throw EInOutError(file.errorString());
+    return head;
 }

@@ -16,6 +16,14 @@ constexpr qint64 MaxPicturePixels = 256'000'000;
 // No picture within the limits needs a larger file (32 bits a pixel plus headers).
 constexpr qint64 MaxPictureFileBytes = 4 * MaxPicturePixels + 64 * 1024;
 
+// A compressed picture of a few hundred bytes can claim hundreds of millions
+// of pixels. What a file may cost is therefore in proportion to its size: 16
+// million pixels (any sheet of paper at screen resolution) plus so many for
+// each byte of the file as its coding can really pack, within the general
+// limit.
+constexpr qint64 BasePixelBudget = 16'000'000;
+qint64 PixelBudget(qint64 fileBytes, qint64 pixelsPerByte);
+
 // Throws EInvalidGraphic with the reason.
 [[noreturn]] void FailPicture(const QString& reason);
 // Throws EInvalidGraphic unless width and height lie within the limits; a
@@ -30,3 +38,5 @@ void CheckRegularFile(const QString& fileName);
 void OpenPictureFile(QFile& file);
 // The file's bytes, with the checks of OpenPictureFile.
 QByteArray ReadPictureFile(const QString& fileName);
+// The file's first bytes (fewer in a shorter file), with the same checks.
+QByteArray ReadPictureFileHead(const QString& fileName, qint64 bytes);

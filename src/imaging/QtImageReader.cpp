@@ -1,6 +1,7 @@
 #include "imaging/QtImageReader.h"
 
 #include "imaging/PictureFile.h"
+#include "imaging/PictureHeaders.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -10,81 +11,66 @@ namespace {
 
 // Qt's readers refuse images beyond their own allocation limit (in megabytes);
 // ours is the picture limit at four bytes a pixel.
-constexpr int AllocationLimitMb = static_cast<int>(MaxPicturePixels * 4 / (1024 * 1024)) + 1;
+constexpr qint64 AllocationLimitBytes = MaxPicturePixels * 4;
+constexpr int AllocationLimitMb = static_cast<int>(AllocationLimitBytes / (1024 * 1024)) + 1;
 
-// A GIF's screen is filled whatever its frames hold, so a 30-byte file could
-// claim a screen of 200 million pixels. Like a metafile's frame, it may hold
-// 16 million pixels plus 2,048 for each byte of the file: a real picture's
-// data (12-bit codes of up to 4,096 pixels each) stays well within that.
-constexpr qint64 GifBasePixels = 16'000'000;
+// Pixels a byte of the file may stand for. A GIF's screen is filled whatever
+// its frames hold, and its frame's 12-bit codes stand for up to 4,096 pixels
+// each. Deflate (PNG, TIFF) packs at most about 1,000 bytes into one, and only
+// for data that is all alike; a photograph takes a byte or more for a few
+// pixels, so 64 a byte admits any real picture and a 24-megapixel one from
+// 125 KB on.
 constexpr qint64 GifPixelsPerByte = 2048;
+constexpr qint64 PixelsPerByte = 64;
 
-// Whether the blocks of a GIF file reach the end of its first image's data.
-// Qt draws whatever a cut-off file holds and reports nothing.
-bool GifFirstImageComplete(const QByteArray& bytes) {
-    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
-    const qsizetype size = bytes.size();
-    auto colourTableBytes = [](uchar flags) {
-        return (flags & 0x80) ? 3 * (qsizetype(2) << (flags & 0x07)) : 0;
-    };
-    // Sub-blocks, each led by its length, up to the empty one; false when cut off.
-    auto skipSubBlocks = [&](qsizetype& at) {
-        while (at < size) {
-            const uchar length = data[at++];
-            if (length == 0)
-                return true;
-            at += length;
-        }
-        return false;
-    };
-    if (size < 13)
-        return false;
-    qsizetype at = 13 + colourTableBytes(data[10]);
-    while (at < size) {
-        const uchar introducer = data[at++];
-        if (introducer == 0x21) { // an extension: its label, then sub-blocks
-            ++at;
-            if (!skipSubBlocks(at))
-                return false;
-        } else if (introducer == 0x2C) { // an image: descriptor, colours, code size, data
-            if (at + 9 > size)
-                return false;
-            at += 9 + colourTableBytes(data[at + 8]) + 1;
-            return skipSubBlocks(at);
-        } else {
-            return true; // the trailer or something Qt will judge itself
-        }
+struct Format {
+    const char* name;
+    PictureHeader (*readHeader)(const QByteArray&);
+    qint64 pixelsPerByte;
+};
+
+constexpr Format Formats[] = {{"gif", ReadGifHeader, GifPixelsPerByte},
+                              {"png", ReadPngHeader, PixelsPerByte},
+                              {"tiff", ReadTiffHeader, PixelsPerByte},
+                              {"webp", ReadWebpHeader, PixelsPerByte}};
+
+// Refuses, with the size error, a picture that the file cannot justify or
+// whose decoded pixels would pass Qt's allocation limit (16-bit samples take
+// twice the memory of 8-bit ones).
+void CheckHeader(const QByteArray& bytes, const char* format) {
+    for (const Format& f : Formats) {
+        if (qstrcmp(f.name, format) != 0)
+            continue;
+        const PictureHeader header = f.readHeader(bytes);
+        CheckPictureSize(header.width, header.height,
+                         std::min(PixelBudget(bytes.size(), f.pixelsPerByte),
+                                  AllocationLimitBytes / header.decodedBytesPerPixel));
     }
-    return false;
 }
 
 } // namespace
 
 QImage DecodeWithQt(const QByteArray& bytes, const char* format) {
+    const QString kind = QString::fromLatin1(format).toUpper();
+    CheckHeader(bytes, format);
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
+    // Only the named reader: another one guessing at damaged data could
+    // decode it as something else, of any size.
     reader.setDecideFormatFromContent(false);
+    reader.setAutoDetectImageFormat(false);
     reader.setAllocationLimit(AllocationLimitMb);
-    const QString kind = QString::fromLatin1(format).toUpper();
     if (!reader.canRead())
         FailPicture(QStringLiteral("不是有效的 %1 文件").arg(kind));
-    const bool gif = qstrcmp(format, "gif") == 0;
-    // Qt learns a GIF's size only while decoding; its header tells it first.
-    if (gif && bytes.size() >= 10) {
-        const auto* header = reinterpret_cast<const uchar*>(bytes.constData());
-        CheckPictureSize(header[6] | (header[7] << 8), header[8] | (header[9] << 8),
-                         std::min(MaxPicturePixels, GifBasePixels + GifPixelsPerByte * bytes.size()));
-    }
-    if (gif && !GifFirstImageComplete(bytes))
-        FailPicture(QStringLiteral("文件不完整"));
     const QSize size = reader.size();
     if (size.isValid())
         CheckPictureSize(size.width(), size.height());
     QImage image;
+    // Qt's reasons are English and say no more than this.
     if (!reader.read(&image))
-        FailPicture(QStringLiteral("%1 解码失败：%2").arg(kind, reader.errorString()));
+        FailPicture(QStringLiteral("%1 图像数据已损坏，无法解码").arg(kind));
     CheckPictureSize(image.width(), image.height());
     return image;
 }
