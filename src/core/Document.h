@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Graphics.h"
+#include "core/LabelStyle.h"
 #include "core/Picture.h"
 #include "core/Platform.h"
 #include "core/Tint.h"
@@ -131,6 +132,8 @@ public:
     double ScaleNumerator = 1.0;
     double ScaleDenominator = 1.0;
     TDisplayUnit Units;
+    // How the measurement labels on the picture are sized and what closed shapes show.
+    TLabelStyle Labels;
     // The calibration the ratio came from (by a line or a saved one): its
     // name, empty for one made without a name; none for a typed ratio.
     std::optional<QString> Calibration;

@@ -5,9 +5,12 @@
 #include "core/Settings.h"
 #include "core/Tint.h"
 #include "core/TintDialog.h"
+#include "objects/Labels.h"
+#include "objects/Measurements.h"
 #include "objects/TintChange.h"
 
 #include <QCursor>
+#include <algorithm>
 
 TFengBi::TFengBi(TVectorGraph* document, ISurface* surface) : TGraphics(document, surface) {
     TintMenu.Items.push_back(
@@ -91,4 +94,23 @@ void TFengBi::TintToggleClick(TMenuItem&) {
     TRegionTint tint = Tint();
     tint.On = !tint.On;
     ChangeTint(*this, tint);
+}
+
+void TFengBi::PaintValues(Canvas& canvas, const QRect& bounds) const {
+    // A shape with nothing inside draws nothing, its sizes neither.
+    if (!Document || bounds.isEmpty())
+        return;
+    const std::optional<TMeasurement> measurement = MeasurementOf(*Document, *this);
+    const QString text =
+        measurement ? ShapeValuesText(*measurement, Document->Units, Document->Labels.ShapeValues) : QString();
+    if (text.isEmpty())
+        return;
+    const int size = LabelPixelSize(*this, Font);
+    canvas.Font.Height = -size;
+    const int gap = std::max(2, size / 4) + Pen.Width;
+    const QPointF centre = QRectF(bounds).center();
+    QPoint at = PlaceLabel(canvas, text, QPointF(centre.x(), bounds.bottom() + 1), QPointF(0, 1), gap);
+    if (at.y() + LabelBox(canvas, text).bottom() >= canvas.Target().Extent().height())
+        at = PlaceLabel(canvas, text, QPointF(centre.x(), bounds.top()), QPointF(0, -1), gap);
+    DrawLabel(canvas, at, text);
 }
