@@ -66,6 +66,12 @@ std::vector<THandle> TText::Handles() const {
     return handles;
 }
 
+QRect TText::ScreenRect() const {
+    if (!Surface)
+        return QRect();
+    return QRect(Surface->ClientToScreen(StartPoint()), Surface->ClientToScreen(EndPoint())).normalized();
+}
+
 void TText::MouseDown(Canvas& canvas, TMouseButton button, TShiftState shift, QPoint& point) {
     TGraphics::MouseDown(canvas, button, shift, point);
     if (State == dsNew)
@@ -78,7 +84,7 @@ void TText::MouseUp(Canvas& canvas, TMouseButton button, TShiftState shift, QPoi
         return;
     // The rubber band stays in sight while the entry window is open.
     FollowPointer(canvas, point);
-    Text = TrimText(Platform::MakeTextEntry()->Execute(QString()));
+    Text = TrimText(Platform::MakeTextEntry()->Execute(QString(), ScreenRect()).value_or(QString()));
     DrawPreviewOn(canvas, EndPoint());
     if (Text.isEmpty()) {
         State = dsNew;
