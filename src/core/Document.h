@@ -37,6 +37,10 @@ class TTransact;
 // The latest picture's width and height times the zoom, each cut toward zero.
 QSize ZoomedSizeOf(const Picture& picture, double zoom);
 
+// The zoom at which a picture of that size fills a view of that size
+// without passing it on either side.
+double FitZoom(const QSize& picture, const QSize& view);
+
 // One opened picture with everything drawn on it or done to it.
 class TVectorGraph {
 public:
