@@ -1,6 +1,7 @@
 #include "objects/ClosedShape.h"
 
 #include "core/Document.h"
+#include "core/Picture.h"
 #include "core/Platform.h"
 #include "core/Settings.h"
 #include "core/Tint.h"
@@ -98,14 +99,20 @@ void TFengBi::TintToggleClick(TMenuItem&) {
 
 void TFengBi::PaintValues(Canvas& canvas, const QRect& bounds) const {
     // A shape with nothing inside draws nothing, its sizes neither.
-    if (!Document || bounds.isEmpty())
+    if (!Document || bounds.isEmpty() || Document->Labels.ShapeValues == TShapeValues::None)
+        return;
+    const int size = LabelPixelSize(*this, Font);
+    // Measured only when the label may come in sight: it is centred under or
+    // over the shape, a line of a few dozen letters at most.
+    const Picture& target = canvas.Target();
+    const QRect held = QRect(target.Origin(), target.Image().size()) & target.Clip();
+    if (!held.intersects(bounds.adjusted(-25 * size, -3 * size, 25 * size, 3 * size)))
         return;
     const std::optional<TMeasurement> measurement = MeasurementOf(*Document, *this);
     const QString text =
         measurement ? ShapeValuesText(*measurement, Document->Units, Document->Labels.ShapeValues) : QString();
     if (text.isEmpty())
         return;
-    const int size = LabelPixelSize(*this, Font);
     canvas.Font.Height = -size;
     const int gap = std::max(2, size / 4) + Pen.Width;
     const QPointF centre = QRectF(bounds).center();

@@ -3,6 +3,7 @@
 #include "core/Canvas.h"
 #include "core/Document.h"
 #include "core/Graphics.h"
+#include "core/Picture.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -77,6 +78,12 @@ void DrawLabel(Canvas& canvas, const QPoint& at, const QString& text) {
     const int halo = HaloWidth(font.pixelSize());
     const QSize margins = Margins(metrics, halo);
     const QSize box = LabelBox(canvas, text).size();
+    // Laid out only where the canvas holds part of the display: a view of a
+    // large picture passes by most labels.
+    const Picture& target = canvas.Target();
+    const QRect held = QRect(target.Origin(), target.Image().size()) & target.Clip();
+    if (!held.intersects(QRect(at - QPoint(margins.width(), margins.height()), box)))
+        return;
     // The letters are laid out on a picture of their own at whole pixels,
     // then set in one piece: the same pixels whatever part of the display
     // the canvas holds.
