@@ -2,6 +2,7 @@
 #include "ObjectFixture.h"
 
 #include "objects/Angle.h"
+#include "objects/Labels.h"
 
 #include <QListWidget>
 #include <QTableWidget>
@@ -12,6 +13,9 @@ namespace {
 constexpr double pi = std::numbers::pi;
 
 struct AngleFixture : ObjectFixture {
+    // The number where the marker has always written it, beside the vertex;
+    // labels sized for the picture are tried on their own.
+    AngleFixture() { document.Labels.Size = TLabelSize::Fixed; }
     // Three presses, each reached by a move, as a user clicks them.
     void Place(TAngle& angle, QPoint v0, QPoint v1, QPoint v2) {
         Move(angle, v0);
@@ -34,7 +38,7 @@ struct AngleFixture : ObjectFixture {
         c.LineTo(v1.x(), v1.y());
         c.LineTo(v2.x(), v2.y());
         DrawVertexArc(c, v1, v0, v2);
-        c.TextOut(v1.x() + 5, v1.y() - 5, QString::fromLatin1(number));
+        DrawLabel(c, QPoint(v1.x() + 5, v1.y() - 5), QString::fromLatin1(number));
         return picture;
     }
 };
@@ -255,7 +259,7 @@ TEST_F(AngleFixture, ZoomedOutPictureKeepsTheMeasuredNumber) {
     c.LineTo(50, 50);
     c.LineTo(58, 24);
     DrawVertexArc(c, {50, 50}, {75, 50}, {58, 24});
-    c.TextOut(55, 45, QStringLiteral("73"));
+    DrawLabel(c, QPoint(55, 45), QStringLiteral("73"));
     EXPECT_EQ(picture.Image(), expected.Image());
 }
 

@@ -47,6 +47,10 @@ public:
         document->BasePicture = Photo(width, height);
         document->SetScaleBar(std::make_unique<TScaleLine>(document.get(), nullptr));
         document->ShowScaleBar = Chance(2);
+        // Under a calibration the bar is a true one; labels of either size.
+        if (Chance(2))
+            document->Calibration = QString();
+        document->Labels = {Chance(2) ? TLabelSize::Auto : TLabelSize::Fixed, TShapeValues(Between(0, 2))};
         for (int i = Between(0, 14); i > 0; --i)
             AddEntry(*document);
         if (Chance(3)) {

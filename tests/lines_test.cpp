@@ -169,7 +169,8 @@ TEST_F(LineFixture, MeasuringLineShowsItsLiveLengthAndHidesItWhenFinished) {
     EXPECT_FALSE(hint.visible);
 }
 
-TEST_F(LineFixture, MeasuringLineWritesItsLengthAtItsStartPoint) {
+TEST_F(LineFixture, FixedLabelsWriteTheLengthAtTheStartPoint) {
+    document.Labels.Size = TLabelSize::Fixed;
     TTextLine line(&document, &surface);
     line.Font.Height = 16;
     line.StartX = 10;
@@ -194,8 +195,9 @@ TEST_F(LineFixture, MeasuringLineWritesItsLengthAtItsStartPoint) {
         for (int x = 0; x < 120; ++x)
             if (PixelBytes(withText, x, y) != PixelBytes(lineOnly, x, y)) {
                 ++textPixels;
-                EXPECT_GE(x, 10);
-                EXPECT_GE(y, 40) << "the text's top-left corner is the start point";
+                // The halo reaches a pixel past the letters.
+                EXPECT_GE(x, 9);
+                EXPECT_GE(y, 39) << "the text's top-left corner is the start point";
             }
     EXPECT_GT(textPixels, 20);
 }

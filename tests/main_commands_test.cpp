@@ -5,8 +5,11 @@
 
 #include "core/Errors.h"
 #include "core/Settings.h"
+#include "ui/PictureDialogs.h"
 #include "ui/Pseudo.h"
 
+#include <QFileDialog>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
@@ -276,4 +279,42 @@ TEST_F(Commands, SaveAsWritesOneBmpAtTheCurrentZoom) {
     EXPECT_EQ(QImage(folder.filePath(QStringLiteral("other.bmp"))).size(), QSize(800, 600));
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("result.bmp.bmp"))));
     EXPECT_EQ(w.FileName, pictureFile) << "a later save still writes to the opened file";
+}
+
+TEST(FitZoom, TheWholePictureFillsTheViewOnItsTighterSide) {
+    struct Case {
+        QSize picture, view;
+        double zoom;
+    };
+    for (const Case c : {Case{{6000, 4000}, {1200, 900}, 0.2}, Case{{400, 300}, {1200, 600}, 2.0},
+                         Case{{3000, 4000}, {1500, 1000}, 0.25}, Case{{0, 0}, {800, 600}, 1.0},
+                         Case{{400, 300}, {0, 0}, 1.0}})
+        EXPECT_DOUBLE_EQ(FitZoom(c.picture, c.view), c.zoom) << c.picture.width() << " in " << c.view.width();
+    EXPECT_EQ(SaveSizeNote({1800, 1200}, 0.3), QStringLiteral("将保存为 1800 × 1200 像素（当前显示比例 30%）"));
+    EXPECT_EQ(SaveSizeNote({400, 300}, 1.0), QStringLiteral("将保存为 400 × 300 像素（当前显示比例 100%）"));
+}
+
+// A large photograph opens at 100 %: 适合窗口 shows it whole, and 另存为
+// says what it writes at that zoom.
+TEST_F(Commands, FitToWindowShowsTheWholePictureAndSaveAsStatesTheSizeItWrites) {
+    TFrmMain& w = OpenPicture();
+    w.ActZoomIn->trigger();
+    w.ActZoomIn->trigger();
+    w.ActZoomFit->trigger();
+    const QSize view = w.ScrollBox1->maximumViewportSize();
+    const QSize zoomed = w.Document->ZoomedSize();
+    EXPECT_LE(zoomed.width(), view.width());
+    EXPECT_LE(zoomed.height(), view.height());
+    EXPECT_TRUE(zoomed.width() >= view.width() - 1 || zoomed.height() >= view.height() - 1)
+        << zoomed.width() << " x " << zoomed.height() << " in " << view.width() << " x " << view.height();
+    EXPECT_FALSE(w.ScrollBox1->horizontalScrollBar()->isVisible());
+
+    QString note;
+    WhenModal<QFileDialog>([&note](QFileDialog* dialog) {
+        if (const auto* label = dialog->findChild<QLabel*>(QStringLiteral("SaveNote")))
+            note = label->text();
+        dialog->reject();
+    });
+    w.ActSaveAs->trigger();
+    EXPECT_EQ(note, SaveSizeNote(zoomed, w.Document->Zoom));
 }

@@ -219,3 +219,63 @@ TEST_F(ScaleBarInWindow, APressJustAboveTheBaselinePicksTheShownBarAndThePressOn
         EXPECT_EQ(w.SelectedObject, nullptr) << missed.x() << "," << missed.y();
     }
 }
+
+// Round lengths for every calibration a lens may give and every picture
+// width: always a step of 1, 2 or 5 where one spans 15 to 25 % of the width,
+// and never outside that span.
+TEST(ScaleBar, RoundLengthSpansAFifthOfThePictureForEveryCalibrationAndWidth) {
+    int preferred = 0, cases = 0;
+    for (double pixelsPerUnit = 0.013; pixelsPerUnit < 200000; pixelsPerUnit *= 1.37)
+        for (const int width : {320, 640, 1000, 1500, 3000, 4000, 6000, 8000}) {
+            SCOPED_TRACE(testing::Message() << pixelsPerUnit << " px per unit, " << width << " wide");
+            const TRoundLength round = RoundScaleLength(pixelsPerUnit, width);
+            const double share = round.Pixels / width;
+            EXPECT_GE(share, 0.15 - 1e-9);
+            EXPECT_LE(share, 0.25 + 1e-9);
+            EXPECT_NEAR(round.Pixels, round.Length * pixelsPerUnit, 1e-6 * round.Pixels);
+            const double mantissa = round.Length / std::pow(10.0, std::floor(std::log10(round.Length) + 1e-9));
+            const bool oneTwoFive = std::abs(mantissa - 1) < 1e-6 || std::abs(mantissa - 2) < 1e-6 ||
+                                    std::abs(mantissa - 5) < 1e-6;
+            EXPECT_TRUE(oneTwoFive || std::abs(mantissa - 1.5) < 1e-6 || std::abs(mantissa - 3) < 1e-6 ||
+                        std::abs(mantissa - 7.5) < 1e-6)
+                << mantissa;
+            preferred += oneTwoFive;
+            ++cases;
+        }
+    EXPECT_GT(preferred, cases * 2 / 3) << "1, 2 and 5 come first";
+    EXPECT_EQ(RoundScaleLength(0, 640).Length, 0);
+    EXPECT_EQ(RoundScaleLength(10, 0).Length, 0);
+}
+
+TEST(ScaleBar, RoundLengthTextIsTheNumberAndTheUnitsSign) {
+    EXPECT_EQ(RoundLengthText(1, TLengthUnit::Millimetre), QStringLiteral("1 mm"));
+    EXPECT_EQ(RoundLengthText(500, TLengthUnit::Micrometre), QStringLiteral("500 μm"));
+    EXPECT_EQ(RoundLengthText(0.05, TLengthUnit::Centimetre), QStringLiteral("0.05 cm"));
+    EXPECT_EQ(RoundLengthText(7.5, TLengthUnit::Inch), QStringLiteral("7.5 in"));
+}
+
+// Calibrated, the bar is a true length at the bottom right: its drawn
+// length is the round length at the zoom, its label reads it.
+TEST(ScaleBar, UnderACalibrationTheBarIsARoundLengthAtTheBottomRight) {
+    for (const double zoom : {1.0, 0.25})
+        for (const QSize size : {QSize(640, 480), QSize(6000, 4000)}) {
+            SCOPED_TRACE(testing::Message() << size.width() << " zoom " << zoom);
+            BarDocument fixture(size.width(), size.height(), zoom);
+            fixture.document.SetScale(QStringLiteral("0.0333:1"));
+            fixture.document.Units = {TLengthUnit::Millimetre, 2};
+            fixture.document.Calibration = QStringLiteral("显微镜");
+            const TRoundLength round = RoundScaleLength(fixture.document.PixelsPerUnit(), size.width());
+            const Picture composite = fixture.document.Compose();
+            // The bar's bottom row: dark from its left end to its right end.
+            const QPoint s = fixture.bar->StartPoint(), e = fixture.bar->EndPoint();
+            const int y = e.y() - 1;
+            int dark = 0;
+            for (int x = 0; x < composite.Width(); ++x)
+                dark += Dark(composite, x, y);
+            EXPECT_NEAR(dark, round.Pixels * zoom, 1.0);
+            EXPECT_GT(s.x(), composite.Width() / 2) << "on the right";
+            EXPECT_GT(y, composite.Height() * 8 / 10) << "at the bottom";
+            EXPECT_LT(e.x(), composite.Width()) << "with a margin";
+            EXPECT_LT(e.y(), composite.Height());
+        }
+}

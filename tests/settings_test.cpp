@@ -291,3 +291,22 @@ TEST_F(Settings, UnitDecimalsAndCalibrationReadBackAndHandEditsAreHeldToWhatTheP
         EXPECT_EQ(ReadDisplayUnit(), c.units) << c.file;
     }
 }
+
+TEST_F(Settings, LabelStyleReadsBackAndHandEditsOutsideTheChoicesGiveTheDefault) {
+    EXPECT_EQ(ReadLabelStyle(), (TLabelStyle{TLabelSize::Auto, TShapeValues::Sizes}));
+    for (const TLabelSize size : {TLabelSize::Auto, TLabelSize::Fixed})
+        for (const TShapeValues shown : {TShapeValues::None, TShapeValues::Sizes, TShapeValues::SizesAndArea}) {
+            WriteLabelStyle({size, shown});
+            EXPECT_EQ(ReadLabelStyle(), (TLabelStyle{size, shown}));
+        }
+    struct Case {
+        const char* file;
+        TLabelStyle style;
+    };
+    for (const Case c : {Case{"[Font]\nLabelSize=2\nShapeValues=3\n", {}},
+                         Case{"[Font]\nLabelSize=-1\nShapeValues=-2147483648\n", {}},
+                         Case{"[Font]\nLabelSize= 1 \nShapeValues=x\n", {TLabelSize::Fixed, TShapeValues::Sizes}}}) {
+        WriteFile(c.file);
+        EXPECT_EQ(ReadLabelStyle(), c.style) << c.file;
+    }
+}

@@ -144,7 +144,7 @@ TEST_F(StyleCommands, PenAndFontOfTheSelectedObjectAreStepsThatUndoTakesBack) {
     chosen.Name = QStringLiteral("宋体");
     chosen.Height = -30;
     {
-        ScriptedDialog<TFont> dialog(chosen);
+        ScriptedDialog<TFontChoice> dialog(TFontChoice{chosen, {}});
         w.ActFont->trigger();
     }
     {
@@ -192,10 +192,10 @@ TEST_F(StyleCommands, FontGoesToExactlyOneOfPreparedObjectSelectedObjectAndStore
         TFrmMain& w = *window;
         const TFont before = line->Font;
         const TFont surfaceBefore = Surface()->SurfaceCanvas().Font;
-        ScriptedDialog<TFont> dialog(PickedFont());
+        ScriptedDialog<TFontChoice> dialog(TFontChoice{PickedFont(), {}});
         w.ActFont->trigger();
         ASSERT_TRUE(dialog.opened.has_value());
-        EXPECT_EQ(*dialog.opened, surfaceBefore) << "it opens on the surface font";
+        EXPECT_EQ(dialog.opened->Font, surfaceBefore) << "it opens on the surface font";
 
         if (c.drawing) {
             EXPECT_EQ(w.Drawing->Font, PickedFont());
@@ -223,7 +223,7 @@ TEST_F(StyleCommands, FontGoesToExactlyOneOfPreparedObjectSelectedObjectAndStore
 
 TEST_F(StyleCommands, AStoredChineseFontReachesTheNextObject) {
     Arrange(Situation::NothingAtAll);
-    ScriptedDialog<TFont> dialog(PickedFont());
+    ScriptedDialog<TFontChoice> dialog(TFontChoice{PickedFont(), {}});
     window->ActFont->trigger();
     window->ActTextLine->trigger();
     ASSERT_TRUE(window->Drawing);
@@ -236,7 +236,7 @@ TEST_F(StyleCommands, CancellingPenOrFontChangesNothing) {
     const TPen pen = w.Drawing->Pen;
     const TFont font = w.Drawing->Font;
     ScriptedDialog<TPenChoice> penDialog(std::nullopt);
-    ScriptedDialog<TFont> fontDialog(std::nullopt);
+    ScriptedDialog<TFontChoice> fontDialog(std::nullopt);
     w.ActPen->trigger();
     w.ActFont->trigger();
     EXPECT_TRUE(penDialog.opened && fontDialog.opened);
@@ -337,7 +337,7 @@ TEST_F(StyleCommands, AFailedSettingsWriteEndsTheCommandAndKeepsWhatWasApplied) 
     // A folder in the settings file's place cannot be written, even by root.
     ASSERT_TRUE(QDir(folder.path()).mkdir(SettingsFileName()));
     ScriptedDialog<TPenChoice> pen(TPenChoice{4, clBlue});
-    ScriptedDialog<TFont> font(PickedFont());
+    ScriptedDialog<TFontChoice> font(TFontChoice{PickedFont(), {}});
     ScriptedDialog<TScaleChoice> scale(TScaleChoice{QStringLiteral("2:3"), true});
     const auto failure = [](const std::function<void()>& command) {
         try {

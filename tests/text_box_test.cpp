@@ -14,16 +14,18 @@ namespace {
 // surface showed while it was asked.
 class ScriptedEntry : public ITextEntry {
 public:
-    ScriptedEntry(QString answer, const FakeSurface* surface, std::optional<Picture>* seen)
+    ScriptedEntry(std::optional<QString> answer, const FakeSurface* surface, std::optional<Picture>* seen)
         : answer_(std::move(answer)), surface_(surface), seen_(seen) {}
-    QString Execute(const QString&) override {
+    std::optional<QString> Execute(const QString&, const QRect& near) override {
         if (surface_)
             *seen_ = surface_->picture;
+        askedNear = near;
         return answer_;
     }
+    static inline QRect askedNear;
 
 private:
-    QString answer_;
+    std::optional<QString> answer_;
     const FakeSurface* surface_;
     std::optional<Picture>* seen_;
 };
@@ -31,21 +33,22 @@ private:
 // Answers with a set text and keeps the text the window opened with.
 class EditingEntry : public ITextEntry {
 public:
-    EditingEntry(QString answer, QString* openedWith) : answer_(std::move(answer)), openedWith_(openedWith) {}
-    QString Execute(const QString& text) override {
+    EditingEntry(std::optional<QString> answer, QString* openedWith)
+        : answer_(std::move(answer)), openedWith_(openedWith) {}
+    std::optional<QString> Execute(const QString& text, const QRect&) override {
         *openedWith_ = text;
         return answer_;
     }
 
 private:
-    QString answer_;
+    std::optional<QString> answer_;
     QString* openedWith_;
 };
 
 struct TextBoxFixture : ShapeFixture {
     std::optional<Picture> seenWhileAsked;
 
-    void Answer(const QString& text) {
+    void Answer(const std::optional<QString>& text) {
         Platform::SetTextEntryFactory(
             [this, text] { return std::make_unique<ScriptedEntry>(text, &surface, &seenWhileAsked); });
     }
@@ -103,13 +106,16 @@ TEST_F(TextBoxFixture, ReleaseAsksForTheTextAndFinishesWithItTrimmed) {
     EXPECT_EQ(PixelBytes(surface.picture, 60, 30), PixelBytes(before, 60, 30)) << "the rubber band is gone";
 }
 
-TEST_F(TextBoxFixture, BlankTextPutsTheBoxBackToItsStart) {
+TEST_F(TextBoxFixture, AbandonedOrBlankTextPutsTheBoxBackToItsStart) {
     FillPattern(surface.picture);
     const Picture before(surface.picture);
-    for (const char* blank : {"", "   ", "\r\n \r\n\t"}) {
-        Answer(QString::fromLatin1(blank));
+    for (const std::optional<QString> blank : {std::optional<QString>(), std::optional<QString>(QString()),
+                                               std::optional<QString>(QStringLiteral("   ")),
+                                               std::optional<QString>(QStringLiteral("\r\n \r\n\t"))}) {
+        Answer(blank);
         TText box(&document, &surface);
         Drag(box, {20, 30}, {220, 150});
+        EXPECT_EQ(ScriptedEntry::askedNear, QRect(QPoint(1020, 530), QPoint(1220, 650))) << "asked beside the box";
         EXPECT_EQ(box.State, dsNew);
         EXPECT_EQ(surface.picture.Image(), before.Image()) << "the rubber band is erased";
 
@@ -235,6 +241,19 @@ TEST_F(MainWindowFixture, TextToolAsksForTheTextAndTheGridShowsItsLines) {
     EXPECT_EQ(w.ValueListEditor->item(1, 0)->text(), QStringLiteral("净度VS1"));
 }
 
+TEST_F(MainWindowFixture, AnAbandonedTextAddsNothingToTheHistory) {
+    Platform::SetTextEntryFactory([] { return std::make_unique<ScriptedEntry>(std::nullopt, nullptr, nullptr); });
+    TFrmMain& w = OpenPicture();
+    w.ActText->trigger();
+    Drag({50, 50}, {250, 150});
+    Platform::SetTextEntryFactory({});
+    EXPECT_TRUE(w.Document->History.empty());
+    EXPECT_TRUE(w.Document->IsClean());
+    auto* box = dynamic_cast<TText*>(w.Drawing.get());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->State, dsNew) << "waiting for a new drag";
+}
+
 TEST_F(TextBoxFixture, EditingOpensWithTheTextAndAChangedTextIsOneUndoableStep) {
     TText& box = Box({10, 20}, {200, 120}, QStringLiteral("重3.2克拉\r\n净度VS1"));
     QString openedWith;
@@ -255,15 +274,16 @@ TEST_F(TextBoxFixture, EditingOpensWithTheTextAndAChangedTextIsOneUndoableStep) 
     EXPECT_EQ(box.Text, QStringLiteral("重3.3克拉\r\n净度VS1"));
 }
 
-TEST_F(TextBoxFixture, AnEmptiedOrUnchangedTextLeavesTheBoxAndTheHistoryAsTheyWere) {
+TEST_F(TextBoxFixture, AnEmptiedUnchangedOrAbandonedTextLeavesTheBoxAndTheHistoryAsTheyWere) {
     TText& box = Box({10, 20}, {200, 120}, QStringLiteral("净度VS1"));
     Box({10, 130}, {200, 190}, QStringLiteral("undone"));
     document.Undo();
     QString openedWith;
-    for (const QString& answer : {QString(), QStringLiteral("  \r\n \t"), QStringLiteral("净度VS1"),
-                                 QStringLiteral("\r\n净度VS1 ")}) {
+    for (const std::optional<QString>& answer :
+         {std::optional<QString>(), std::optional<QString>(QString()), std::optional<QString>(QStringLiteral("  \r\n \t")),
+          std::optional<QString>(QStringLiteral("净度VS1")), std::optional<QString>(QStringLiteral("\r\n净度VS1 "))}) {
         Platform::SetTextEntryFactory([&] { return std::make_unique<EditingEntry>(answer, &openedWith); });
-        EXPECT_FALSE(EditText(document, box)) << answer.toStdString();
+        EXPECT_FALSE(EditText(document, box)) << answer.value_or(QStringLiteral("(abandoned)")).toStdString();
         EXPECT_EQ(box.Text, QStringLiteral("净度VS1"));
         EXPECT_EQ(document.History.size(), 1u);
         EXPECT_EQ(document.RedoList.size(), 1u) << "the redo list is kept";

@@ -4,10 +4,11 @@
 #include "ModalSupport.h"
 
 #include <QApplication>
-#include <QFrame>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -25,71 +26,98 @@ void Type(QWidget* widget, const QString& text) {
     }
 }
 
-// Runs the installed entry window and answers it with the given steps.
-QString Enter(std::function<void(TFrmTextEdit*)> answer) {
+// Runs the installed entry window beside a rectangle and answers it with the given steps.
+std::optional<QString> Enter(std::function<void(TFrmTextEdit*)> answer, const QString& text = QString(),
+                             const QRect& near = QRect()) {
     InstallTextEntry();
     WhenModal<TFrmTextEdit>(std::move(answer));
-    const QString typed = Platform::MakeTextEntry()->Execute(QString());
+    const std::optional<QString> typed = Platform::MakeTextEntry()->Execute(text, near);
     Platform::SetTextEntryFactory({});
     return typed;
 }
 
 } // namespace
 
-TEST(TextEntryWindow, BorderlessLightBluePanelWithPromptCrossAndMemo) {
+TEST(TextEntryWindow, TitledWithPromptMemoAndBothButtons) {
     TFrmTextEdit window;
-    EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_EQ(window.size(), QSize(353, 123));
-    EXPECT_EQ(window.Panel1->geometry(), QRect(0, 0, 353, 123));
-    EXPECT_EQ(window.Panel1->palette().color(QPalette::Window), QColor(144, 179, 221));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("输入文字"));
+    EXPECT_FALSE(window.windowFlags() & Qt::FramelessWindowHint) << "a title and a close button";
     EXPECT_EQ(window.Label1->text(), QStringLiteral("请输入文字："));
-    EXPECT_EQ(window.Image1->size(), QSize(13, 11));
-    const QImage cross = window.Image1->pixmap().toImage();
-    EXPECT_EQ(QColor(cross.pixel(0, 0)), QColor(212, 208, 200));
-    EXPECT_EQ(QColor(cross.pixel(6, 5)), QColor(Qt::black));
-    EXPECT_EQ(window.Memo1->size(), QSize(351, 101));
-    EXPECT_EQ(window.Memo1->geometry().bottom() + 2, window.height()) << "aligned to the bottom, inside the border";
-    EXPECT_EQ(window.Memo1->frameStyle(), QFrame::NoFrame);
-
+    EXPECT_EQ(window.Buttons->button(QDialogButtonBox::Ok)->text(), QStringLiteral("确定"));
+    EXPECT_EQ(window.Buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    EXPECT_EQ(window.frameGeometry().center(), QGuiApplication::primaryScreen()->geometry().center());
     EXPECT_TRUE(window.Memo1->hasFocus());
 }
 
-TEST(TextEntryWindow, EnterStartsALineAndEscapeHandsTheTextBack) {
-    const QString typed = Enter([](TFrmTextEdit* window) {
-        Type(window->Memo1, QStringLiteral("第一行，"));
-        QTest::keyClick(window->Memo1, Qt::Key_Return);
-        QTest::keyClicks(window->Memo1, QStringLiteral("second"));
-        QTest::keyClick(window->Memo1, Qt::Key_Escape);
-    });
-    EXPECT_EQ(typed, QStringLiteral("第一行，\r\nsecond"));
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+TEST(TextEntryWindow, EnterStartsALineAndOkOrCtrlEnterAcceptsTheText) {
+    const std::function<void(TFrmTextEdit*)> accepts[] = {
+        [](TFrmTextEdit* window) { window->Buttons->button(QDialogButtonBox::Ok)->click(); },
+        [](TFrmTextEdit* window) { QTest::keyClick(window->Memo1, Qt::Key_Return, Qt::ControlModifier); },
+        [](TFrmTextEdit* window) { QTest::keyClick(window->Memo1, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier); }};
+    for (const auto& accept : accepts) {
+        const std::optional<QString> typed = Enter([&accept](TFrmTextEdit* window) {
+            Type(window->Memo1, QStringLiteral("第一行，"));
+            QTest::keyClick(window->Memo1, Qt::Key_Return);
+            QTest::keyClicks(window->Memo1, QStringLiteral("second"));
+            accept(window);
+        });
+        EXPECT_EQ(typed, QStringLiteral("第一行，\r\nsecond"));
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
 }
 
-TEST(TextEntryWindow, TheCrossHandsTheTextBackToo) {
-    const QString typed = Enter([](TFrmTextEdit* window) {
-        Type(window->Memo1, QStringLiteral("宝石 3.2ct"));
-        QTest::mouseClick(window->Image1, Qt::LeftButton, Qt::NoModifier, QPoint(6, 5));
-    });
-    EXPECT_EQ(typed, QStringLiteral("宝石 3.2ct"));
+TEST(TextEntryWindow, CancelEscapeAndTheCloseButtonAbandonTheText) {
+    const std::function<void(TFrmTextEdit*)> abandons[] = {
+        [](TFrmTextEdit* window) { window->Buttons->button(QDialogButtonBox::Cancel)->click(); },
+        [](TFrmTextEdit* window) { QTest::keyClick(window->Memo1, Qt::Key_Escape); },
+        [](TFrmTextEdit* window) { window->close(); }};
+    for (const auto& abandon : abandons) {
+        const std::optional<QString> typed = Enter([&abandon](TFrmTextEdit* window) {
+            Type(window->Memo1, QStringLiteral("宝石 3.2ct"));
+            abandon(window);
+        });
+        EXPECT_EQ(typed, std::nullopt);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
 }
 
-TEST(TextEntryWindow, WithoutTheWindowNothingIsAskedAndTheTextIsEmpty) {
-    EXPECT_EQ(Platform::MakeTextEntry()->Execute(QString()), QString());
+TEST(TextEntryWindow, WithoutTheWindowNothingIsAskedAndTheRequestIsAbandoned) {
+    EXPECT_EQ(Platform::MakeTextEntry()->Execute(QStringLiteral("净度VS"), QRect()), std::nullopt);
 }
 
-TEST(TextEntryWindow, OpensWithTheGivenTextToCorrect) {
-    InstallTextEntry();
+TEST(TextEntryWindow, OpensBesideTheBoxWithTheGivenTextToCorrect) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect box(area.left() + 20, area.top() + 30, 200, 100);
     QString shown;
-    WhenModal<TFrmTextEdit>([&shown](TFrmTextEdit* window) {
-        shown = window->Memo1->toPlainText();
-        Type(window->Memo1, QStringLiteral("2"));
-        window->Image1Click();
-    });
-    const QString typed = Platform::MakeTextEntry()->Execute(QStringLiteral("重3.2克拉\r\n净度VS"));
-    Platform::SetTextEntryFactory({});
+    QRect placed;
+    const std::optional<QString> typed = Enter(
+        [&](TFrmTextEdit* window) {
+            shown = window->Memo1->toPlainText();
+            placed = window->frameGeometry();
+            Type(window->Memo1, QStringLiteral("2"));
+            window->Buttons->button(QDialogButtonBox::Ok)->click();
+        },
+        QStringLiteral("重3.2克拉\r\n净度VS"), box);
     EXPECT_EQ(shown, QStringLiteral("重3.2克拉\n净度VS"));
     EXPECT_EQ(typed, QStringLiteral("重3.2克拉\r\n净度VS2")) << "typing goes on at the end";
+    EXPECT_FALSE(placed.intersects(box));
+    EXPECT_LT(placed.left() - box.right(), 40) << "beside the box, not at the screen's centre";
+}
+
+TEST(TextEntryWindow, PlacedRightOfTheBoxElseLeftElseBelowAndAlwaysOnTheScreen) {
+    const QRect area(0, 0, 1600, 1000);
+    const QSize window(400, 200);
+    struct Case {
+        QRect near;
+        QPoint at;
+    };
+    for (const Case c : {Case{{100, 100, 300, 200}, {408, 100}},      // right
+                         Case{{1000, 100, 500, 200}, {592, 100}},     // left
+                         Case{{100, 100, 1400, 300}, {100, 408}},     // below
+                         Case{{100, 700, 1400, 250}, {100, 492}},     // above
+                         Case{{-50, 900, 1700, 300}, {0, 692}},       // above, pushed inside
+                         Case{{1300, 950, 200, 200}, {892, 800}}}) {  // left, pushed up
+        EXPECT_EQ(PlaceBeside(c.near, window, area), c.at) << c.near.x() << "," << c.near.y();
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Colors.h"
+#include "core/LabelStyle.h"
 #include "core/Styles.h"
 #include "core/Units.h"
 
@@ -23,6 +24,14 @@ struct TPenChoice {
     int Width = 1;
     TColor Color = clBlack;
     bool operator==(const TPenChoice&) const = default;
+};
+
+// What the font dialog sets: the font, and how the labels on the picture
+// are sized and what closed shapes show.
+struct TFontChoice {
+    TFont Font;
+    TLabelStyle Labels;
+    bool operator==(const TFontChoice&) const = default;
 };
 
 // What the scale dialog sets: the ratio text as typed, whether the scale bar
@@ -69,7 +78,7 @@ struct TOverwriteOriginal {
 };
 
 using IPenDialog = IChoiceDialog<TPenChoice>;
-using IFontDialog = IChoiceDialog<TFont>;
+using IFontDialog = IChoiceDialog<TFontChoice>;
 using IRulerDialog = IChoiceDialog<TScaleChoice>;
 
 namespace Platform {

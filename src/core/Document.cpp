@@ -242,6 +242,12 @@ QSize ZoomedSizeOf(const Picture& picture, double zoom) {
     return QSize(static_cast<int>(picture.Width() * zoom), static_cast<int>(picture.Height() * zoom));
 }
 
+double FitZoom(const QSize& picture, const QSize& view) {
+    if (picture.isEmpty() || view.isEmpty())
+        return 1.0;
+    return std::min(double(view.width()) / picture.width(), double(view.height()) / picture.height());
+}
+
 QSize TVectorGraph::ZoomedSize() const { return ZoomedSizeOf(LatestPicture(), Zoom); }
 
 bool TVectorGraph::ZoomFits(double factor) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Graphics.h"
+#include "core/LabelStyle.h"
 #include "core/Picture.h"
 #include "core/Platform.h"
 #include "core/Tint.h"
@@ -42,6 +43,10 @@ class TTransact;
 
 // The latest picture's width and height times the zoom, each cut toward zero.
 QSize ZoomedSizeOf(const Picture& picture, double zoom);
+
+// The zoom at which a picture of that size fills a view of that size
+// without passing it on either side.
+double FitZoom(const QSize& picture, const QSize& view);
 
 // One opened picture with everything drawn on it or done to it.
 class TVectorGraph {
@@ -138,6 +143,8 @@ public:
     double ScaleNumerator = 1.0;
     double ScaleDenominator = 1.0;
     TDisplayUnit Units;
+    // How the measurement labels on the picture are sized and what closed shapes show.
+    TLabelStyle Labels;
     // The calibration the ratio came from (by a line or a saved one): its
     // name, empty for one made without a name; none for a typed ratio.
     std::optional<QString> Calibration;

@@ -60,6 +60,16 @@ std::optional<QString> ReadActiveCalibration() {
     return ini.ReadString(kSet, QStringLiteral("Calibration"), QString());
 }
 
+TLabelStyle ReadLabelStyle() {
+    const TIniFile ini(SettingsFileName());
+    const TLabelStyle fallback;
+    const int size = ini.ReadInteger(kFont, QStringLiteral("LabelSize"), int(fallback.Size));
+    const int shown = ini.ReadInteger(kFont, QStringLiteral("ShapeValues"), int(fallback.ShapeValues));
+    return {size >= int(TLabelSize::Auto) && size <= int(TLabelSize::Fixed) ? TLabelSize(size) : fallback.Size,
+            shown >= int(TShapeValues::None) && shown <= int(TShapeValues::SizesAndArea) ? TShapeValues(shown)
+                                                                                            : fallback.ShapeValues};
+}
+
 TTintOffsets ReadTintOffsets() {
     const TIniFile ini(SettingsFileName());
     // The tint adds an offset to each byte: beyond ±255 it only overflows.
@@ -126,6 +136,12 @@ void WriteFontDefaults(const TFont& font) {
     ini.WriteInteger(kFont, QStringLiteral("Pitch"), font.Pitch);
     for (const StyleKey& entry : kStyleKeys)
         ini.WriteBool(kFont, QLatin1String(entry.key), font.Has(entry.style));
+}
+
+void WriteLabelStyle(const TLabelStyle& style) {
+    TIniFile ini(SettingsFileName());
+    ini.WriteInteger(kFont, QStringLiteral("LabelSize"), int(style.Size));
+    ini.WriteInteger(kFont, QStringLiteral("ShapeValues"), int(style.ShapeValues));
 }
 
 void WriteScaleRatio(const QString& ratio) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/LabelStyle.h"
 #include "core/Styles.h"
 #include "core/Tint.h"
 #include "core/Units.h"
@@ -27,6 +28,10 @@ TDisplayUnit ReadDisplayUnit();
 // The calibration the stored ratio came from: its name, empty for one made
 // without a name; none when the ratio was typed or never set.
 std::optional<QString> ReadActiveCalibration();
+// How the labels on the picture are sized and what closed shapes show: sized
+// for the picture and the sizes shown when not stored, or when a hand-edited
+// value is none of the choices.
+TLabelStyle ReadLabelStyle();
 // The colour offsets a new closed shape and the tint dialog start from.
 TTintOffsets ReadTintOffsets();
 
@@ -56,6 +61,7 @@ void WriteWindowLayout(const QByteArray& layout);
 
 void WritePenDefaults(int width, TColor colour);
 void WriteFontDefaults(const TFont& font);
+void WriteLabelStyle(const TLabelStyle& style);
 void WriteScaleRatio(const QString& ratio);
 void WriteDisplayUnit(const TDisplayUnit& units);
 void WriteActiveCalibration(const std::optional<QString>& name);

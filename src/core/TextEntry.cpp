@@ -4,7 +4,7 @@ namespace {
 
 class EmptyTextEntry : public ITextEntry {
 public:
-    QString Execute(const QString&) override { return QString(); }
+    std::optional<QString> Execute(const QString&, const QRect&) override { return std::nullopt; }
 };
 
 Platform::TextEntryFactory& Factory() {

@@ -1,24 +1,26 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The text entry window as the text box sees it: it asks the user for a text.
 class ITextEntry {
 public:
     virtual ~ITextEntry() = default;
-    // Runs the window modally, its memo holding the given text (lines ended by
-    // CR LF), and hands back what the memo holds when it closes, lines ended
-    // by CR LF, however the window was closed: there is no cancelling, only an
-    // empty text.
-    virtual QString Execute(const QString& text) = 0;
+    // Runs the window modally beside `near` (a rectangle of the screen; an
+    // empty one leaves the place to the window system), its memo holding the
+    // given text (lines ended by CR LF). Hands back what the memo holds, lines
+    // ended by CR LF, when the user accepts it; none when the user abandons it.
+    virtual std::optional<QString> Execute(const QString& text, const QRect& near) = 0;
 };
 
 namespace Platform {
 using TextEntryFactory = std::function<std::unique_ptr<ITextEntry>()>;
 // The shell installs the real window; without it nothing is asked and every
-// request ends with an empty text.
+// request is abandoned.
 void SetTextEntryFactory(TextEntryFactory factory);
 std::unique_ptr<ITextEntry> MakeTextEntry();
 } // namespace Platform

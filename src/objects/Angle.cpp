@@ -4,9 +4,12 @@
 #include "core/Document.h"
 #include "core/Geometry.h"
 #include "core/Platform.h"
+#include "objects/Labels.h"
+#include "objects/Lines.h"
 #include "objects/Measurements.h"
 
 #include <QRect>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -111,11 +114,40 @@ void TAngle::Paint(Picture& picture) {
     canvas.LineTo(v1.x(), v1.y());
     canvas.LineTo(v2.x(), v2.y());
     DrawVertexArc(canvas, v1, v0, v2);
-    // The measured angle, not one taken again from the points at this zoom, so
-    // the picture always shows what the grid reads.
-    canvas.TextOut(v1.x() + 5, v1.y() - 5, DegreesText(Angle));
+    PaintDegrees(canvas);
     if (Selected)
         DrawSelectionHandles(canvas, Handles());
+}
+
+void TAngle::PaintDegrees(Canvas& canvas) {
+    const int size = LabelPixelSize(*this, Font);
+    canvas.Font.Height = -size;
+    const QPoint v0 = Vertex(0), v1 = Vertex(1);
+    // The measured angle, not one taken again from the points at this zoom, so
+    // the picture always shows what the grid reads.
+    if (!Document || Document->Labels.Size == TLabelSize::Fixed) {
+        DrawLabel(canvas, QPoint(v1.x() + 5, v1.y() - 5), DegreesText(Angle));
+        return;
+    }
+    const QString text = DegreesText(Angle) + QStringLiteral("°");
+    // Outside the arc on its bisector: the arc turns counter-clockwise on
+    // screen (y downward) from the first arm by the angle.
+    const double first = std::atan2(-(v0.y() - v1.y()), v0.x() - v1.x());
+    const double half = Angle / 2;
+    const QPointF direction(std::cos(first + half), -std::sin(first + half));
+    const QRect box = LabelBox(canvas, text);
+    const double along = LabelReach(box, direction);
+    const double aside = LabelReach(box, QPointF(-direction.y(), direction.x()));
+    const int gap = std::max(2, size / 4) + Pen.Width;
+    double distance = kArcRadius + gap + along;
+    // Between the arms of a narrow angle the label goes out until it clears
+    // them, or beyond their ends.
+    if (half < M_PI / 2) {
+        const double clear = along + (aside + gap) / std::tan(half);
+        const double arm = std::max(PixelDistance(v0, v1), PixelDistance(Vertex(2), v1));
+        distance = std::max(distance, std::min(clear, arm * std::cos(half) + along + gap));
+    }
+    DrawLabel(canvas, LabelCentredAt(box, QPointF(v1) + direction * distance), text);
 }
 
 TPlacement TAngle::GetPlacement() const { return PlacementOf(Points, Angle); }

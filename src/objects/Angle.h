@@ -42,6 +42,9 @@ public:
 
 private:
     void AddPoint(const QPoint& point);
+    // The angle in whole degrees with "°", outside the arc on its bisector;
+    // the bare number beside the vertex when labels keep the font's size.
+    void PaintDegrees(Canvas& canvas);
     // The first arm and a full circle at the vertex, drawn exclusive-or.
     void DrawFirstArm(Canvas& canvas);
 };

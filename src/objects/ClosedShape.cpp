@@ -1,13 +1,17 @@
 #include "objects/ClosedShape.h"
 
 #include "core/Document.h"
+#include "core/Picture.h"
 #include "core/Platform.h"
 #include "core/Settings.h"
 #include "core/Tint.h"
 #include "core/TintDialog.h"
+#include "objects/Labels.h"
+#include "objects/Measurements.h"
 #include "objects/TintChange.h"
 
 #include <QCursor>
+#include <algorithm>
 
 TFengBi::TFengBi(TVectorGraph* document, ISurface* surface) : TGraphics(document, surface) {
     TintMenu.Items.push_back(
@@ -91,4 +95,29 @@ void TFengBi::TintToggleClick(TMenuItem&) {
     TRegionTint tint = Tint();
     tint.On = !tint.On;
     ChangeTint(*this, tint);
+}
+
+void TFengBi::PaintValues(Canvas& canvas, const QRect& bounds) const {
+    // A shape with nothing inside draws nothing, its sizes neither.
+    if (!Document || bounds.isEmpty() || Document->Labels.ShapeValues == TShapeValues::None)
+        return;
+    const int size = LabelPixelSize(*this, Font);
+    // Measured only when the label may come in sight: it is centred under or
+    // over the shape, a line of a few dozen letters at most.
+    const Picture& target = canvas.Target();
+    const QRect held = QRect(target.Origin(), target.Image().size()) & target.Clip();
+    if (!held.intersects(bounds.adjusted(-25 * size, -3 * size, 25 * size, 3 * size)))
+        return;
+    const std::optional<TMeasurement> measurement = MeasurementOf(*Document, *this);
+    const QString text =
+        measurement ? ShapeValuesText(*measurement, Document->Units, Document->Labels.ShapeValues) : QString();
+    if (text.isEmpty())
+        return;
+    canvas.Font.Height = -size;
+    const int gap = std::max(2, size / 4) + Pen.Width;
+    const QPointF centre = QRectF(bounds).center();
+    QPoint at = PlaceLabel(canvas, text, QPointF(centre.x(), bounds.bottom() + 1), QPointF(0, 1), gap);
+    if (at.y() + LabelBox(canvas, text).bottom() >= canvas.Target().Extent().height())
+        at = PlaceLabel(canvas, text, QPointF(centre.x(), bounds.top()), QPointF(0, -1), gap);
+    DrawLabel(canvas, at, text);
 }

@@ -36,6 +36,9 @@ public:
     // Tints the picture inside the region when the shape is tinted: the last
     // step of every Paint, so the outline inside the region is tinted too.
     void ApplyRegionTint(Picture& picture) const;
+    // The shape's sizes as the document asks for them, written just below
+    // its bounds (above them when the picture ends there), off its outline.
+    void PaintValues(Canvas& canvas, const QRect& bounds) const;
     // Asks the tint dialog for a new triple.
     void TintColorClick(TMenuItem& sender);
     // Switches the tint on or off.

@@ -5,9 +5,11 @@
 #include "core/Geometry.h"
 #include "core/NumberFormat.h"
 #include "core/Platform.h"
+#include "objects/Labels.h"
 #include "objects/Measurements.h"
 
 #include <QRect>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -112,7 +114,7 @@ void TLine::Paint(Picture& picture) {
     canvas.Pen.Style = psSolid;
     canvas.Pen.Mode = pmCopy;
     DrawShape(canvas, start, end);
-    PaintLabel(canvas, start);
+    PaintLabel(canvas, start, end);
     if (Selected)
         DrawSelectionHandles(canvas, Handles());
 }
@@ -205,9 +207,21 @@ QString TTextLine::LengthText() const {
     return FormatDecimals(length, units.Decimals) + UnitSymbol(units.Unit);
 }
 
-void TTextLine::PaintLabel(Canvas& canvas, const QPoint& start) {
-    // The object's hollow brush lets the picture show around the letters.
-    canvas.TextOut(start.x(), start.y(), LengthText());
+void TTextLine::PaintLabel(Canvas& canvas, const QPoint& start, const QPoint& end) {
+    const int size = LabelPixelSize(*this, Font);
+    canvas.Font.Height = -size;
+    const QString text = LengthText();
+    if (!Document || Document->Labels.Size == TLabelSize::Fixed) {
+        DrawLabel(canvas, start, text);
+        return;
+    }
+    // On the upper side of the line (the right side of an upright one), so
+    // that the label neither crosses the line nor hides under a neighbour.
+    QPointF normal(end.y() - start.y(), start.x() - end.x());
+    if (normal.y() > 0 || (normal.y() == 0 && normal.x() < 0))
+        normal = -normal;
+    const int gap = std::max(2, size / 4) + Pen.Width;
+    DrawLabel(canvas, PlaceLabel(canvas, text, QPointF(start + end) / 2.0, normal, gap), text);
 }
 
 void TTextLine::PaintPreview(Canvas& canvas, const QPoint& point) {

@@ -47,7 +47,7 @@ protected:
     // The figure itself, shared by the rubber band and the finished line.
     virtual void DrawShape(Canvas& canvas, const QPoint& from, const QPoint& to);
     // What the finished line writes beside its figure.
-    virtual void PaintLabel(Canvas&, const QPoint&) {}
+    virtual void PaintLabel(Canvas&, const QPoint&, const QPoint&) {}
     // Erases the rubber band, follows the point, and draws it again.
     void FollowPointer(Canvas& canvas, const QPoint& point);
 
@@ -66,7 +66,7 @@ protected:
     void DrawShape(Canvas& canvas, const QPoint& from, const QPoint& to) override;
 };
 
-// The measuring line: writes its length at its start point on the picture and
+// The measuring line: writes its length beside it on the picture and
 // shows the live length in the document's hint window while it is dragged.
 class TTextLine : public TLine {
 public:
@@ -79,7 +79,9 @@ public:
     QString LengthText() const;
 
 protected:
-    void PaintLabel(Canvas& canvas, const QPoint& start) override;
+    // Beside the line's middle, off the line; at its start point when
+    // labels keep the font's size.
+    void PaintLabel(Canvas& canvas, const QPoint& start, const QPoint& end) override;
 };
 
 // Euclidean distance with the squares summed in 32-bit integers.

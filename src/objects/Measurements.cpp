@@ -152,3 +152,25 @@ std::vector<TMeasurement> MeasurementsOf(const TVectorGraph& document) {
     }
     return measurements;
 }
+
+QString ShapeValuesText(const TMeasurement& measurement, const TDisplayUnit& units, TShapeValues shown) {
+    static const std::pair<QString, QString> kSizes[] = {
+        {QStringLiteral("宽"), QStringLiteral("高")},
+        {QStringLiteral("长轴"), QStringLiteral("短轴")},
+        {QStringLiteral("最大卡尺"), QStringLiteral("最小卡尺")}};
+    if (shown == TShapeValues::None)
+        return QString();
+    for (const auto& [first, second] : kSizes) {
+        const TMeasureValue* a = measurement.ValueNamed(first);
+        const TMeasureValue* b = measurement.ValueNamed(second);
+        if (!a || !b)
+            continue;
+        const QString symbol = UnitSymbol(units.Unit);
+        QString text = ValueNumber(*a, units) + QStringLiteral(" × ") + ValueNumber(*b, units) + symbol;
+        const TMeasureValue* area = measurement.ValueNamed(QStringLiteral("面积"));
+        if (shown == TShapeValues::SizesAndArea && area)
+            text += QStringLiteral(", ") + ValueNumber(*area, units) + symbol + QStringLiteral("²");
+        return text;
+    }
+    return QString();
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/LabelStyle.h"
 #include "core/Units.h"
 
 #include <QPointF>
@@ -55,3 +56,9 @@ QString MeasurementInfo(const TGraphics& entry);
 std::optional<TMeasurement> MeasurementOf(const TVectorGraph& document, const TGraphics& entry);
 // The measuring entries of the history in order; deleted objects are left out.
 std::vector<TMeasurement> MeasurementsOf(const TVectorGraph& document);
+
+// What a closed shape writes on the picture: its two sizes, "宽 × 高" of a
+// rectangle, the axes of an ellipse, the calipers of a polygon, in the unit's
+// sign ("12.3 × 8.1mm"), then its area when asked ("12.3 × 8.1mm, 99.6mm²").
+// Empty when nothing is asked or the entry has no sizes.
+QString ShapeValuesText(const TMeasurement& measurement, const TDisplayUnit& units, TShapeValues shown);

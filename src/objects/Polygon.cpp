@@ -84,6 +84,7 @@ void TPolygon::Paint(Picture& picture) {
     if (Selected)
         DrawSelectionHandles(canvas, Handles());
     ApplyRegionTint(picture);
+    PaintValues(canvas, points.boundingRect());
 }
 
 TPlacement TPolygon::GetPlacement() const { return PlacementOf(Points); }

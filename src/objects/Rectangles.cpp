@@ -2,6 +2,7 @@
 
 #include "core/Canvas.h"
 #include "core/Document.h"
+#include "core/FigureRows.h"
 #include "core/Geometry.h"
 #include "objects/Measurements.h"
 
@@ -99,6 +100,8 @@ void TRectangle::Paint(Picture& picture) {
     if (Selected)
         DrawSelectionHandles(canvas, Handles());
     ApplyRegionTint(picture);
+    // The box the outline fills, whichever corner the drag began at.
+    PaintValues(canvas, BoxOf(s.x(), s.y(), e.x(), e.y()));
 }
 
 TPlacement TRectangle::GetPlacement() const { return {{{StartX, StartY}, {EndX, EndY}}, 0}; }

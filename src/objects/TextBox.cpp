@@ -1,10 +1,13 @@
 #include "objects/TextBox.h"
 
 #include "core/Canvas.h"
+#include "core/Document.h"
 #include "core/Platform.h"
 #include "core/TextEntry.h"
+#include "objects/Labels.h"
 #include "objects/TextLayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 QString TText::GetCaption() const { return QStringLiteral("文本"); }
@@ -38,8 +41,14 @@ void TText::DrawTextBox(Canvas& canvas) {
         const int letterWidth = canvas.TextWidth(QStringLiteral("a"));
         const int capacity = letterWidth > 0 ? (e.x() - s.x()) / letterWidth : 0;
         const int lineHeight = canvas.TextHeight(QStringLiteral("字"));
-        for (const TextBoxLine& line : LayOutTextBox(Text, capacity, s.y(), e.y(), lineHeight))
-            canvas.TextOut(s.x(), line.y, line.text);
+        // Over a hollow brush the letters carry a halo, so they read on any picture.
+        const bool hollow = canvas.Brush.Style() == bsClear;
+        for (const TextBoxLine& line : LayOutTextBox(Text, capacity, s.y(), e.y(), lineHeight)) {
+            if (hollow)
+                DrawLabel(canvas, QPoint(s.x(), line.y), line.text);
+            else
+                canvas.TextOut(s.x(), line.y, line.text);
+        }
     }
     if (Selected)
         DrawSelectionHandles(canvas, Handles());
@@ -57,6 +66,12 @@ std::vector<THandle> TText::Handles() const {
     return handles;
 }
 
+QRect TText::ScreenRect() const {
+    if (!Surface)
+        return QRect();
+    return QRect(Surface->ClientToScreen(StartPoint()), Surface->ClientToScreen(EndPoint())).normalized();
+}
+
 void TText::MouseDown(Canvas& canvas, TMouseButton button, TShiftState shift, QPoint& point) {
     TGraphics::MouseDown(canvas, button, shift, point);
     if (State == dsNew)
@@ -69,11 +84,16 @@ void TText::MouseUp(Canvas& canvas, TMouseButton button, TShiftState shift, QPoi
         return;
     // The rubber band stays in sight while the entry window is open.
     FollowPointer(canvas, point);
-    Text = TrimText(Platform::MakeTextEntry()->Execute(QString()));
+    Text = TrimText(Platform::MakeTextEntry()->Execute(QString(), ScreenRect()).value_or(QString()));
     DrawPreviewOn(canvas, EndPoint());
     if (Text.isEmpty()) {
         State = dsNew;
     } else {
+        // A new box's letters are sized for the picture, as the labels are;
+        // in picture pixels, so that they grow and shrink with the zoom.
+        if (Document && Document->Labels.Size == TLabelSize::Auto)
+            Font.Height = -std::min(MaxFontHeight, std::max(std::abs(Font.Height),
+                                                            AutoLabelPixelSize(Document->LatestPicture().Image().size())));
         CanvasStyleGuard keep(canvas);
         canvas.Font = Font;
         canvas.Brush = Brush;

@@ -19,8 +19,8 @@ public:
     void Paint(Picture& picture) override;
     // Only clamps before starting: a text box never opens the closed-shape menu.
     void MouseDown(Canvas& canvas, TMouseButton button, TShiftState shift, QPoint& point) override;
-    // Asks for the text: a blank one puts the box back to its start, waiting
-    // for a new drag; any other finishes it.
+    // Asks for the text beside the box: an abandoned or blank one puts the
+    // box back to its start, waiting for a new drag; any other finishes it.
     void MouseUp(Canvas& canvas, TMouseButton button, TShiftState shift, QPoint& point) override;
     // At the corners of the frame, one pixel outside the box.
     std::vector<THandle> Handles() const override;
@@ -29,6 +29,8 @@ public:
     // and the frame and handles when selected; never tints.
     void DrawTextBox(Canvas& canvas);
 
+    // Where the box lies on the screen; empty without a surface.
+    QRect ScreenRect() const;
     // Trimmed; never empty in a finished box. Lines end with CR LF.
     QString Text;
 };

@@ -21,7 +21,8 @@ void TTextChange::Revert() {
 }
 
 bool EditText(TVectorGraph& document, TText& box) {
-    const QString typed = TrimText(Platform::MakeTextEntry()->Execute(box.Text));
+    const std::optional<QString> answer = Platform::MakeTextEntry()->Execute(box.Text, box.ScreenRect());
+    const QString typed = TrimText(answer.value_or(QString()));
     if (typed.isEmpty() || typed == box.Text)
         return false;
     document.AddEntry(std::make_unique<TTextChange>(&document, &box, box.Text, typed));

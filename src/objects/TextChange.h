@@ -23,5 +23,5 @@ public:
 
 // Asks for the box's text in the entry window, which opens with the text as
 // it stands. A changed text becomes a step in the history; a text left as it
-// was, or emptied, leaves the box as it is. True when the text changed.
+// was, emptied or abandoned leaves the box as it is. True when the text changed.
 bool EditText(TVectorGraph& document, TText& box);

@@ -67,7 +67,7 @@ int RunTorvane(int argc, char* argv[]) {
     InstallFontSubstitutes();
     InstallTintDialog();
     InstallModalChoice<TFrmPenSet, TPenChoice>();
-    InstallModalChoice<TFontDialog, TFont>();
+    InstallModalChoice<TFontDialog, TFontChoice>();
     InstallModalChoice<TFrmRulerSet, TScaleChoice>();
     InstallModalChoice<TFrmCalibrate, TLineCalibration>();
     InstallTextEntry();

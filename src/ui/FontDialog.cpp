@@ -2,6 +2,7 @@
 
 #include "ui/ColorBox.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFontDialog>
@@ -24,6 +25,14 @@ TFontDialog::TFontDialog(QWidget* owner) : QDialog(owner) {
     ColorLabel = new QLabel(QStringLiteral("颜色："), this);
     ColorBox = new TColorBox(this);
     ColorLabel->setBuddy(ColorBox);
+    CmbLabelSize = new QComboBox(this);
+    CmbLabelSize->addItems({QStringLiteral("自动"), QStringLiteral("固定")});
+    auto* labelSizeLabel = new QLabel(QStringLiteral("标注字号："), this);
+    labelSizeLabel->setBuddy(CmbLabelSize);
+    CmbShapeValues = new QComboBox(this);
+    CmbShapeValues->addItems({QStringLiteral("无"), QStringLiteral("尺寸"), QStringLiteral("尺寸和面积")});
+    auto* shapeValuesLabel = new QLabel(QStringLiteral("图上显示："), this);
+    shapeValuesLabel->setBuddy(CmbShapeValues);
     Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     Buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
     Buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
@@ -31,6 +40,12 @@ TFontDialog::TFontDialog(QWidget* owner) : QDialog(owner) {
     auto* colourRow = new QHBoxLayout;
     colourRow->addWidget(ColorLabel);
     colourRow->addWidget(ColorBox);
+    colourRow->addSpacing(16);
+    colourRow->addWidget(labelSizeLabel);
+    colourRow->addWidget(CmbLabelSize);
+    colourRow->addSpacing(16);
+    colourRow->addWidget(shapeValuesLabel);
+    colourRow->addWidget(CmbShapeValues);
     colourRow->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Fonts);
@@ -41,7 +56,10 @@ TFontDialog::TFontDialog(QWidget* owner) : QDialog(owner) {
     connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
-void TFontDialog::SetChoice(const TFont& font) {
+void TFontDialog::SetChoice(const TFontChoice& choice) {
+    const TFont& font = choice.Font;
+    CmbLabelSize->setCurrentIndex(int(choice.Labels.Size));
+    CmbShapeValues->setCurrentIndex(int(choice.Labels.ShapeValues));
     initial_ = font;
     QFont shown(font.Name);
     shown.setPointSize(std::max(1, std::abs(font.Size())));
@@ -54,7 +72,11 @@ void TFontDialog::SetChoice(const TFont& font) {
     ColorBox->SetSelected(font.Color);
 }
 
-TFont TFontDialog::Chosen() const {
+TFontChoice TFontDialog::Chosen() const {
+    return {ChosenFont(), {TLabelSize(CmbLabelSize->currentIndex()), TShapeValues(CmbShapeValues->currentIndex())}};
+}
+
+TFont TFontDialog::ChosenFont() const {
     const QFont chosen = Fonts->currentFont();
     TFont font;
     // A face shown under another name (a substitute for "宋体") keeps its own

@@ -89,6 +89,7 @@ void TFrmMain::OpenDocument(const QString& fileName) {
     try {
         Document->SetScale(ReadScaleRatio());
         Document->Units = ReadDisplayUnit();
+        Document->Labels = ReadLabelStyle();
         Document->Calibration = ReadActiveCalibration();
     } catch (...) {
         // The surface must not go on showing the replaced picture.

@@ -129,6 +129,7 @@ public:
     QAction* ActZoomIn = nullptr;
     QAction* ActZoomOut = nullptr;
     QAction* ActZoomFact = nullptr;
+    QAction* ActZoomFit = nullptr;
     QAction* ActMagnifier = nullptr;
     QAction* ActRotate270 = nullptr;
     QAction* ActRotate90 = nullptr;
@@ -164,6 +165,8 @@ public slots:
     void ActZoomInExecute();
     void ActZoomOutExecute();
     void ActZoomFactExecute();
+    // The whole picture in the view, as far as the zoom's floor allows.
+    void ActZoomFitExecute();
     void ActOpenExecute();
     void ActSaveExecute();
     void ActSaveAsExecute();

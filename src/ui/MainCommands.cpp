@@ -15,6 +15,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QScrollArea>
 #include <QTableWidget>
 
 void TFrmMain::ConnectCommands() {
@@ -24,6 +25,7 @@ void TFrmMain::ConnectCommands() {
     connect(ActZoomIn, &QAction::triggered, this, &TFrmMain::ActZoomInExecute);
     connect(ActZoomOut, &QAction::triggered, this, &TFrmMain::ActZoomOutExecute);
     connect(ActZoomFact, &QAction::triggered, this, &TFrmMain::ActZoomFactExecute);
+    connect(ActZoomFit, &QAction::triggered, this, &TFrmMain::ActZoomFitExecute);
     connect(ActOpen, &QAction::triggered, this, &TFrmMain::ActOpenExecute);
     connect(ActSave, &QAction::triggered, this, &TFrmMain::ActSaveExecute);
     connect(ActSaveAs, &QAction::triggered, this, &TFrmMain::ActSaveAsExecute);
@@ -108,6 +110,11 @@ void TFrmMain::ActZoomOutExecute() {
 
 void TFrmMain::ActZoomFactExecute() { Zoom(1.0); }
 
+void TFrmMain::ActZoomFitExecute() {
+    if (Document)
+        Zoom(FitZoom(Document->LatestPicture().Image().size(), ScrollBox1->maximumViewportSize()));
+}
+
 void TFrmMain::ActOpenExecute() {
     const QString chosen = PromptOpenPicture(this);
     if (!chosen.isEmpty())
@@ -150,7 +157,7 @@ void TFrmMain::dropEvent(QDropEvent* event) {
 void TFrmMain::ActSaveAsExecute() {
     if (!Document)
         return;
-    const TSaveChoice chosen = PromptSavePicture(this);
+    const TSaveChoice chosen = PromptSavePicture(this, AskReplace, SaveSizeNote(Document->ZoomedSize(), Document->Zoom));
     if (chosen.FileName.isEmpty())
         return;
     SaveAsKind(*Document, chosen.FileName, chosen.Kind, Document->Zoom);

@@ -54,6 +54,7 @@ const TActionEntry kActions[] = {
     {&TFrmMain::ActZoomIn, "ActZoomIn", "放大", "放大", "放缩", 0, false, "zoomin"},
     {&TFrmMain::ActZoomOut, "ActZoomOut", "缩小", "缩小", "放缩", 0, false, "zoomout"},
     {&TFrmMain::ActZoomFact, "ActZoomFact", "实际大小", "实际大小", "放缩", 0, false, "zoomfact"},
+    {&TFrmMain::ActZoomFit, "ActZoomFit", "适合窗口", "适合窗口", "放缩", 0, false, "zoomfit"},
     {&TFrmMain::ActMagnifier, "ActMagnifier", "局部放大", "局部放大", "放缩", tcMagnifier, true, "magnifier"},
     {&TFrmMain::ActRotate270, "ActRotate270", "逆时针转90度", "逆时针转90度", "特效", 0, false, "rotate270"},
     {&TFrmMain::ActRotate90, "ActRotate90", "顺时针转90度", "顺时针转90度", "特效", 0, false, "rotate90"},
@@ -95,16 +96,17 @@ const TPaletteRow kPalette[] = {
     {140, "SB_Font", &TFrmMain::ActFont, "SB_Pen", &TFrmMain::ActPen},
     {167, "SpeedButton6", &TFrmMain::ActZoomIn, "SpeedButton22", &TFrmMain::ActZoomOut},
     {194, "SpeedButton1", &TFrmMain::ActZoomFact, "SpeedButton5", &TFrmMain::ActMagnifier},
-    {243, "SpeedButton11", &TFrmMain::ActRotate270, "SpeedButton12", &TFrmMain::ActRotate90},
-    {270, "SpeedButton13", &TFrmMain::ActFlipV, "SpeedButton14", &TFrmMain::ActFlipH},
-    {297, "SpeedButton15", &TFrmMain::ActAcute, "SpeedButton9", &TFrmMain::ActNoAcute},
-    {324, "SpeedButton8", &TFrmMain::ActInvertRect, nullptr, nullptr},
-    {371, "SB_Undo", &TFrmMain::ActUndo, "SB_ReDo", &TFrmMain::ActRedo},
-    {398, "SB_SaveAs", &TFrmMain::ActSaveAs, "SB_Save", &TFrmMain::ActSave},
-    {425, "SB_Close", &TFrmMain::ActClose, "SB_Open", &TFrmMain::ActOpen},
+    {221, "SB_ZoomFit", &TFrmMain::ActZoomFit, nullptr, nullptr},
+    {270, "SpeedButton11", &TFrmMain::ActRotate270, "SpeedButton12", &TFrmMain::ActRotate90},
+    {297, "SpeedButton13", &TFrmMain::ActFlipV, "SpeedButton14", &TFrmMain::ActFlipH},
+    {324, "SpeedButton15", &TFrmMain::ActAcute, "SpeedButton9", &TFrmMain::ActNoAcute},
+    {351, "SpeedButton8", &TFrmMain::ActInvertRect, nullptr, nullptr},
+    {398, "SB_Undo", &TFrmMain::ActUndo, "SB_ReDo", &TFrmMain::ActRedo},
+    {425, "SB_SaveAs", &TFrmMain::ActSaveAs, "SB_Save", &TFrmMain::ActSave},
+    {452, "SB_Close", &TFrmMain::ActClose, "SB_Open", &TFrmMain::ActOpen},
 };
 
-constexpr int kSeparatorTops[] = {232, 361};
+constexpr int kSeparatorTops[] = {259, 388};
 
 QMenu* AddSubmenu(QMenu* parent, const char* title, std::initializer_list<QAction*> actions) {
     QMenu* menu = parent->addMenu(QString::fromUtf8(title));
@@ -193,6 +195,7 @@ void TFrmMain::CreateMenu() {
     magnifierEntry->setObjectName(QStringLiteral("MagnifierEntry"));
     connect(magnifierEntry, &QAction::triggered, ActMagnifier, &QAction::trigger);
     zoom->addAction(ActZoomFact);
+    zoom->addAction(ActZoomFit);
 
     // A top-level entry shows its caption, not the action's icon.
     QAction* closeEntry = MainMenu1->addAction(ActClose->text());

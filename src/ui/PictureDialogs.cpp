@@ -5,8 +5,10 @@
 
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <cmath>
 
 TPictureFileDialog::TPictureFileDialog(QWidget* owner, AcceptMode mode) : QFileDialog(owner) {
     setOption(QFileDialog::DontUseNativeDialog);
@@ -113,8 +115,28 @@ QString ConfirmedSaveName(QWidget* owner, const QString& chosen, TSaveKind kind,
     return fileName;
 }
 
-TSaveChoice PromptSavePicture(QWidget* owner, const TAskReplace& askReplace) {
+void TSavePictureDialog::SetNote(const QString& note) {
+    auto* label = findChild<QLabel*>(QStringLiteral("SaveNote"));
+    if (!label) {
+        label = new QLabel(this);
+        label->setObjectName(QStringLiteral("SaveNote"));
+        if (auto* grid = qobject_cast<QGridLayout*>(layout()))
+            grid->addWidget(label, grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    label->setText(note);
+}
+
+QString SaveSizeNote(const QSize& size, double zoom) {
+    return QStringLiteral("将保存为 %1 × %2 像素（当前显示比例 %3%）")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(std::lround(zoom * 100));
+}
+
+TSaveChoice PromptSavePicture(QWidget* owner, const TAskReplace& askReplace, const QString& note) {
     TSavePictureDialog dialog(owner);
+    if (!note.isEmpty())
+        dialog.SetNote(note);
     while (dialog.exec() == QDialog::Accepted) {
         const TSaveKind kind = dialog.Kind();
         const QString fileName =

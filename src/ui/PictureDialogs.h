@@ -35,6 +35,8 @@ public:
     explicit TSavePictureDialog(QWidget* owner = nullptr);
     // The kind of the file type chosen.
     TSaveKind Kind() const;
+    // A line below the file type, saying what will be written.
+    void SetNote(const QString& note);
 };
 
 struct TSaveChoice {
@@ -67,4 +69,10 @@ QString ConfirmedSaveName(QWidget* owner, const QString& chosen, TSaveKind kind,
 // Shows the save dialog and returns the final name and kind to write, or an
 // empty name when cancelled. Declining to replace an existing file shows the
 // dialog again, in the folder the user was in.
-TSaveChoice PromptSavePicture(QWidget* owner, const TAskReplace& askReplace = AskReplace);
+// The dialog states the note, when there is one.
+TSaveChoice PromptSavePicture(QWidget* owner, const TAskReplace& askReplace = AskReplace,
+                              const QString& note = QString());
+
+// What "另存为..." writes, as its dialog states it: "将保存为 1800 × 1200 像素
+// （当前显示比例 30%）", the view's zoom in whole percent.
+QString SaveSizeNote(const QSize& size, double zoom);

@@ -34,17 +34,27 @@ void TFrmMain::ActPenExecute() {
 
 void TFrmMain::ActFontExecute() {
     Canvas& surface = PaintBox->SurfaceCanvas();
-    const std::optional<TFont> chosen = Platform::AskChoice(surface.Font);
-    if (!chosen)
+    const std::optional<TFontChoice> answer =
+        Platform::AskChoice(TFontChoice{surface.Font, Document ? Document->Labels : ReadLabelStyle()});
+    if (!answer)
         return;
+    // Saved first: a settings file that cannot be written changes nothing.
+    if (!Document || answer->Labels != Document->Labels) {
+        WriteLabelStyle(answer->Labels);
+        if (Document) {
+            Document->Labels = answer->Labels;
+            PaintBoxPaint();
+        }
+    }
+    const TFont& chosen = answer->Font;
     if (Drawing) {
-        Drawing->Font = *chosen;
+        Drawing->Font = chosen;
     } else if (SelectedObject) {
         TLook look = LookOf(*SelectedObject);
-        look.Font = *chosen;
+        look.Font = chosen;
         ChangeLook(look);
     } else {
-        surface.Font = *chosen;
+        surface.Font = chosen;
         WriteFontDefaults(surface.Font);
     }
 }

@@ -1,119 +1,104 @@
 #include "ui/TextEdit.h"
 
-#include "core/Colors.h"
 #include "core/TextEntry.h"
 
 #include <QApplication>
-#include <QFrame>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QImage>
-#include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTextCursor>
+#include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
-constexpr TColor kPanelColour = 14529424; // light blue: red 144, green 179, blue 221
-
-// The close button's picture: a small black cross on light grey.
-QPixmap CrossPicture() {
-    QImage image(13, 11, QImage::Format_RGB32);
-    image.fill(QColor(212, 208, 200));
-    for (int i = 0; i < 7; ++i) {
-        image.setPixel(3 + i, 2 + i, qRgb(0, 0, 0));
-        image.setPixel(9 - i, 2 + i, qRgb(0, 0, 0));
-    }
-    return QPixmap::fromImage(image);
-}
+// Between the text box and the window, in screen pixels.
+constexpr int kGap = 8;
 
 class TTextEditEntry : public ITextEntry {
 public:
-    QString Execute(const QString& text) override {
+    std::optional<QString> Execute(const QString& text, const QRect& near) override {
         TFrmTextEdit window(QApplication::activeWindow());
+        window.SetNear(near);
         window.Memo1->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         window.Memo1->moveCursor(QTextCursor::End);
-        window.exec();
+        if (window.exec() != QDialog::Accepted)
+            return std::nullopt;
         return window.Memo1->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     }
 };
 
 } // namespace
 
-TFrmTextEdit::TFrmTextEdit(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
-    setFixedSize(353, 123);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    setFont(font);
-
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(0, 0, 353, 123);
-    Panel1->setFrameStyle(QFrame::Box | QFrame::Plain);
-    Panel1->setLineWidth(1);
-    QPalette panelColours = Panel1->palette();
-    panelColours.setColor(QPalette::Window, ToQColor(kPanelColour));
-    panelColours.setColor(QPalette::WindowText, Qt::black);
-    Panel1->setPalette(panelColours);
-    Panel1->setAutoFillBackground(true);
-
-    // Child places are in the panel's client area, inside its one-pixel border.
-    Label1 = new QLabel(QStringLiteral("请输入文字："), Panel1);
+TFrmTextEdit::TFrmTextEdit(QWidget* owner) : QDialog(owner) {
+    setWindowTitle(QStringLiteral("输入文字"));
+    Label1 = new QLabel(QStringLiteral("请输入文字："), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(1 + 3, 1 + 3, 84, 13);
-
-    Image1 = new QLabel(Panel1);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(CrossPicture());
-    Image1->setGeometry(1 + 334, 1 + 4, 13, 11);
-    Image1->setCursor(Qt::PointingHandCursor);
-    Image1->installEventFilter(this);
-
-    Shape1 = new QFrame(Panel1);
-    Shape1->setObjectName(QStringLiteral("Shape1"));
-    Shape1->setGeometry(1 + 2, 1 + 19, 349, 6);
-    Shape1->setFrameStyle(QFrame::Box | QFrame::Plain);
-    Shape1->setLineWidth(1);
-    QPalette shapeColours = Shape1->palette();
-    shapeColours.setColor(QPalette::Window, Qt::white);
-    shapeColours.setColor(QPalette::WindowText, Qt::black);
-    Shape1->setPalette(shapeColours);
-    Shape1->setAutoFillBackground(true);
-
-    Memo1 = new QPlainTextEdit(Panel1);
+    Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setGeometry(1 + 0, 1 + 20, 351, 101);
-    Memo1->setFrameStyle(QFrame::NoFrame);
     // The face the text boxes draw with, which has the Chinese characters.
     Memo1->setFont(QFont(QStringLiteral("宋体"), 9));
+    Memo1->setMinimumSize(351, 101);
     Memo1->installEventFilter(this);
+    Label1->setBuddy(Memo1);
+    Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    Buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+    Buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    // Enter belongs to the memo: no button takes it.
+    for (QAbstractButton* button : Buttons->buttons())
+        if (auto* push = qobject_cast<QPushButton*>(button))
+            push->setAutoDefault(false);
+    connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addWidget(Memo1);
+    layout->addWidget(Buttons);
     Memo1->setFocus();
 }
 
-void TFrmTextEdit::Image1Click() { accept(); }
-
 bool TFrmTextEdit::Memo1KeyPress(const QKeyEvent& key) {
-    if (key.key() != Qt::Key_Escape)
+    const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+    if (!enter || !(key.modifiers() & Qt::ControlModifier))
         return false;
     accept();
     return true;
 }
 
 bool TFrmTextEdit::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Image1 && event->type() == QEvent::MouseButtonRelease) {
-        Image1Click();
-        return true;
-    }
     if (watched == Memo1 && event->type() == QEvent::KeyPress)
         return Memo1KeyPress(static_cast<const QKeyEvent&>(*event));
     return QDialog::eventFilter(watched, event);
 }
 
 void TFrmTextEdit::showEvent(QShowEvent* event) {
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    if (!near_.isEmpty()) {
+        const QScreen* screen = QGuiApplication::screenAt(near_.center());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (screen)
+            move(PlaceBeside(near_, frameGeometry().size().expandedTo(size()), screen->availableGeometry()));
+    }
     QDialog::showEvent(event);
+}
+
+QPoint PlaceBeside(const QRect& near, const QSize& window, const QRect& area) {
+    QPoint at;
+    if (near.right() + kGap + window.width() <= area.right())
+        at = QPoint(near.right() + 1 + kGap, near.top());
+    else if (near.left() - kGap - window.width() >= area.left())
+        at = QPoint(near.left() - kGap - window.width(), near.top());
+    else if (near.bottom() + kGap + window.height() <= area.bottom())
+        at = QPoint(near.left(), near.bottom() + 1 + kGap);
+    else
+        at = QPoint(near.left(), near.top() - kGap - window.height());
+    // Inside the area, its top-left first where the window is larger.
+    at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - window.width())));
+    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - window.height())));
+    return at;
 }
 
 void InstallTextEntry() {

@@ -1,0 +1,135 @@
+#include "objects/Labels.h"
+
+#include "core/Canvas.h"
+#include "core/Document.h"
+#include "core/Graphics.h"
+#include "core/Picture.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// A fiftieth of the shorter side reads alike on a small and a large picture.
+constexpr double kAutoShare = 0.02;
+
+// The halo's width for letters of that size: thin, yet at least a pixel.
+int HaloWidth(int pixelSize) { return std::max(1, pixelSize / 14); }
+
+// Room for glyphs that reach past their advance (italics) and for the halo.
+QSize Margins(const QFontMetrics& metrics, int halo) {
+    return QSize(halo + metrics.height() / 4, halo);
+}
+
+// Marks every pixel within `radius` of a marked one, along rows then columns.
+std::vector<uchar> Dilate(const std::vector<uchar>& marks, int width, int height, int radius) {
+    std::vector<uchar> rows(marks.size(), 0), result(marks.size(), 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (marks[static_cast<size_t>(y * width + x)])
+                for (int i = std::max(0, x - radius); i <= std::min(width - 1, x + radius); ++i)
+                    rows[static_cast<size_t>(y * width + i)] = 1;
+    for (int x = 0; x < width; ++x)
+        for (int y = 0; y < height; ++y)
+            if (rows[static_cast<size_t>(y * width + x)])
+                for (int i = std::max(0, y - radius); i <= std::min(height - 1, y + radius); ++i)
+                    result[static_cast<size_t>(i * width + x)] = 1;
+    return result;
+}
+
+} // namespace
+
+int AutoLabelPixelSize(const QSize& picture) {
+    return static_cast<int>(std::lround(kAutoShare * std::min(picture.width(), picture.height())));
+}
+
+int LabelPixelSize(const TGraphics& entry, const TFont& font) {
+    const int own = std::max(1, std::abs(font.Height));
+    if (!entry.Document || entry.Document->Labels.Size == TLabelSize::Fixed)
+        return own;
+    const double zoomed = AutoLabelPixelSize(entry.Document->LatestPicture().Image().size()) * entry.Document->Zoom;
+    return std::max(own, static_cast<int>(std::lround(std::min(zoomed, double(MaxFontHeight)))));
+}
+
+QColor HaloColour(TColor text) {
+    const QColor colour = ToQColor(text);
+    // Perceived lightness: green weighs most, blue least.
+    const int light = (colour.red() * 299 + colour.green() * 587 + colour.blue() * 114) / 1000;
+    return light >= 128 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+QRect LabelBox(const Canvas& canvas, const QString& text) {
+    const QFont font = canvas.Font.ToQFont();
+    const QFontMetrics metrics(font);
+    const QSize margins = Margins(metrics, HaloWidth(font.pixelSize()));
+    return QRect(QPoint(-margins.width(), -margins.height()),
+                 QSize(metrics.horizontalAdvance(text), metrics.height()) + 2 * margins);
+}
+
+void DrawLabel(Canvas& canvas, const QPoint& at, const QString& text) {
+    if (text.isEmpty())
+        return;
+    const QFont font = canvas.Font.ToQFont();
+    const QFontMetrics metrics(font);
+    const int halo = HaloWidth(font.pixelSize());
+    const QSize margins = Margins(metrics, halo);
+    const QSize box = LabelBox(canvas, text).size();
+    // Laid out only where the canvas holds part of the display: a view of a
+    // large picture passes by most labels.
+    const Picture& target = canvas.Target();
+    const QRect held = QRect(target.Origin(), target.Image().size()) & target.Clip();
+    if (!held.intersects(QRect(at - QPoint(margins.width(), margins.height()), box)))
+        return;
+    // The letters are laid out on a picture of their own at whole pixels,
+    // then set in one piece: the same pixels whatever part of the display
+    // the canvas holds.
+    QImage letters(box, QImage::Format_ARGB32);
+    letters.fill(Qt::transparent);
+    {
+        QPainter painter(&letters);
+        painter.setRenderHint(QPainter::TextAntialiasing, false);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(margins.width(), margins.height() + metrics.ascent(), text);
+    }
+    const int width = box.width(), height = box.height();
+    std::vector<uchar> ink(static_cast<size_t>(width * height));
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(letters.constScanLine(y));
+        for (int x = 0; x < width; ++x)
+            ink[static_cast<size_t>(y * width + x)] = qAlpha(row[x]) > 127;
+    }
+    const std::vector<uchar> around = Dilate(ink, width, height, halo);
+    const QRgb textValue = ToQColor(canvas.Font.Color).rgba();
+    const QRgb haloValue = HaloColour(canvas.Font.Color).rgba();
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(letters.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const size_t at = static_cast<size_t>(y * width + x);
+            row[x] = ink[at] ? textValue : around[at] ? haloValue : 0;
+        }
+    }
+    canvas.Draw(at.x() - margins.width(), at.y() - margins.height(), letters);
+}
+
+double LabelReach(const QRect& box, const QPointF& direction) {
+    return std::abs(direction.x()) * box.width() / 2.0 + std::abs(direction.y()) * box.height() / 2.0;
+}
+
+QPoint LabelCentredAt(const QRect& box, const QPointF& centre) {
+    return QPoint(static_cast<int>(std::lround(centre.x() - box.width() / 2.0)),
+                  static_cast<int>(std::lround(centre.y() - box.height() / 2.0))) -
+           box.topLeft();
+}
+
+QPoint PlaceLabel(const Canvas& canvas, const QString& text, const QPointF& anchor, const QPointF& direction,
+                  int gap) {
+    const QRect box = LabelBox(canvas, text);
+    const double length = std::hypot(direction.x(), direction.y());
+    const QPointF unit = length > 0 ? direction / length : QPointF(0, -1);
+    return LabelCentredAt(box, anchor + unit * (LabelReach(box, unit) + gap));
+}
