@@ -133,11 +133,14 @@ TEST_F(MeasurementExport, PythonReadsTheHeaderOnRowOneAndEveryValueAsShownInTheU
 
     // Every value as shown: two decimals, never binary noise such as 5.999999.
     static const QRegularExpression asShown(QStringLiteral("^\\d+\\.\\d\\d$"));
-    for (int row = 1; row < csv.rows.size(); ++row)
-        for (int column = 5; column < 15; ++column)
-            if (!csv.rows[row][column].isEmpty())
+    for (int row = 1; row < csv.rows.size(); ++row) {
+        for (int column = 5; column < 15; ++column) {
+            if (!csv.rows[row][column].isEmpty()) {
                 EXPECT_TRUE(asShown.match(csv.rows[row][column]).hasMatch())
                     << row << " " << column << " " << csv.rows[row][column].toStdString();
+            }
+        }
+    }
 }
 
 TEST(MeasurementsCsv, QuotesFieldsThatWouldBreakARowAndDisarmsFormulas) {

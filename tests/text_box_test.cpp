@@ -109,7 +109,7 @@ TEST_F(TextBoxFixture, ReleaseAsksForTheTextAndFinishesWithItTrimmed) {
 TEST_F(TextBoxFixture, AbandonedOrBlankTextPutsTheBoxBackToItsStart) {
     FillPattern(surface.picture);
     const Picture before(surface.picture);
-    for (const std::optional<QString> blank : {std::optional<QString>(), std::optional<QString>(QString()),
+    for (const std::optional<QString>& blank : {std::optional<QString>(), std::optional<QString>(QString()),
                                                std::optional<QString>(QStringLiteral("   ")),
                                                std::optional<QString>(QStringLiteral("\r\n \r\n\t"))}) {
         Answer(blank);

@@ -40,8 +40,8 @@ struct TFontChoice {
 struct TScaleChoice {
     QString Ratio;
     bool ShowScaleBar = false;
-    TDisplayUnit Units;
-    std::optional<QString> Calibration;
+    TDisplayUnit Units{};
+    std::optional<QString> Calibration{};
     bool operator==(const TScaleChoice&) const = default;
 };
 
@@ -52,7 +52,7 @@ struct TLineCalibration {
     double PixelLength = 0;
     double Length = 0;
     TDisplayUnit Units{TLengthUnit::Millimetre, 2};
-    QString Name;
+    QString Name{};
     bool operator==(const TLineCalibration&) const = default;
 };
 

@@ -42,7 +42,7 @@ TTintOffsets ReadTintOffsets();
 struct TCalibration {
     QString Name;
     QString Ratio;
-    TDisplayUnit Units;
+    TDisplayUnit Units{};
     bool operator==(const TCalibration&) const = default;
 };
 // In the file's order, each ratio as stored without surrounding spaces.
