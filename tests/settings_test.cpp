@@ -6,8 +6,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -131,6 +133,18 @@ TEST_F(Settings, FailedWriteRaisesUnableToWrite) {
     } catch (const EIniFileException& error) {
         EXPECT_EQ(error.Message(), QStringLiteral("Unable to write to Kelvarn.ini"));
     }
+    EXPECT_EQ(ReadScaleRatio(), QStringLiteral("1:1"));
+}
+
+// A settings file that is a pipe or a link to a device reads as no file at
+// once (the defaults) and is never replaced by a plain file.
+TEST_F(Settings, APipeOrADeviceGivesTheDefaultsWithoutWaiting) {
+    ASSERT_EQ(mkfifo(QFile::encodeName(SettingsFileName()).constData(), 0600), 0);
+    EXPECT_EQ(ReadScaleRatio(), QStringLiteral("1:1"));
+    EXPECT_THROW(WriteScaleRatio(QStringLiteral("2:1")), EIniFileException);
+    EXPECT_TRUE(QFileInfo(SettingsFileName()).exists() && !QFileInfo(SettingsFileName()).isFile());
+    ASSERT_TRUE(QFile::remove(SettingsFileName()));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), SettingsFileName()));
     EXPECT_EQ(ReadScaleRatio(), QStringLiteral("1:1"));
 }
 

@@ -4,6 +4,7 @@
 #include "core/SafeFileWriter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -30,6 +31,10 @@ struct IniText {
 // alone all end a line.
 IniText ReadText(const QString& fileName) {
     IniText text;
+    // A pipe would block the read and a device such as /dev/zero never end
+    // it: what is no plain file (also behind a link) reads as no file.
+    if (!QFileInfo(fileName).isFile())
+        return text;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return text;
