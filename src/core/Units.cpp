@@ -1,58 +1,43 @@
 #include "core/Units.h"
 
-double UnitsPerCentimetre(TLengthUnit unit) {
+namespace {
+
+// Everything the program says of a unit, in one row per unit.
+struct TUnitFacts {
+    double PerCentimetre;
+    const char* Name;
+    const char* Symbol;
+    const char* Key;
+};
+
+const TUnitFacts& FactsOf(TLengthUnit unit) {
+    static const TUnitFacts micrometre{10000.0, "微米", "μm", "um"};
+    static const TUnitFacts millimetre{10.0, "毫米", "mm", "mm"};
+    static const TUnitFacts centimetre{1.0, "厘米", "cm", "cm"};
+    static const TUnitFacts inch{1.0 / 2.54, "英寸", "in", "in"};
     switch (unit) {
     case TLengthUnit::Micrometre:
-        return 10000.0;
+        return micrometre;
     case TLengthUnit::Millimetre:
-        return 10.0;
+        return millimetre;
     case TLengthUnit::Inch:
-        return 1.0 / 2.54;
+        return inch;
     default:
-        return 1.0;
+        return centimetre;
     }
 }
 
-QString UnitName(TLengthUnit unit) {
-    switch (unit) {
-    case TLengthUnit::Micrometre:
-        return QStringLiteral("微米");
-    case TLengthUnit::Millimetre:
-        return QStringLiteral("毫米");
-    case TLengthUnit::Inch:
-        return QStringLiteral("英寸");
-    default:
-        return QStringLiteral("厘米");
-    }
-}
+} // namespace
+
+double UnitsPerCentimetre(TLengthUnit unit) { return FactsOf(unit).PerCentimetre; }
+
+QString UnitName(TLengthUnit unit) { return QString::fromUtf8(FactsOf(unit).Name); }
 
 QString SquareUnitName(TLengthUnit unit) { return QStringLiteral("平方") + UnitName(unit); }
 
-QString UnitSymbol(TLengthUnit unit) {
-    switch (unit) {
-    case TLengthUnit::Micrometre:
-        return QStringLiteral("μm");
-    case TLengthUnit::Millimetre:
-        return QStringLiteral("mm");
-    case TLengthUnit::Inch:
-        return QStringLiteral("in");
-    default:
-        return QStringLiteral("cm");
-    }
-}
+QString UnitSymbol(TLengthUnit unit) { return QString::fromUtf8(FactsOf(unit).Symbol); }
 
-QString UnitKey(TLengthUnit unit) {
-    switch (unit) {
-    case TLengthUnit::Micrometre:
-        return QStringLiteral("um");
-    case TLengthUnit::Millimetre:
-        return QStringLiteral("mm");
-    case TLengthUnit::Inch:
-        return QStringLiteral("in");
-    default:
-        return QStringLiteral("cm");
-    }
-}
+QString UnitKey(TLengthUnit unit) { return QString::fromLatin1(FactsOf(unit).Key); }
 
 std::optional<TLengthUnit> UnitFromKey(const QString& key) {
     for (const TLengthUnit unit : AllLengthUnits)
