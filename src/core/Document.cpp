@@ -174,9 +174,9 @@ qint64 TVectorGraph::ResultBudget() const {
 }
 
 void TVectorGraph::KeepResultsWithinBudget(const TTransact* alsoKept) {
+    // A result let go is a null image, of no bytes.
     const auto bytesOf = [](const TTransact* operation) {
-        const QImage& image = operation->ResultPicture.Image();
-        return operation->ResultPicture.Empty() ? qint64(0) : qint64(image.sizeInBytes());
+        return qint64(operation->ResultPicture.Image().sizeInBytes());
     };
     std::vector<TTransact*> kept;
     qint64 total = 0;

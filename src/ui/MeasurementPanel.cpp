@@ -26,10 +26,9 @@ TMeasurementPanel::TMeasurementPanel(QWidget* parent)
     });
 }
 
-void TMeasurementPanel::ShowMeasurements(const std::vector<TMeasurement>& measurements,
-                                         const TDisplayUnit& units) {
+void TMeasurementPanel::ShowMeasurements(std::vector<TMeasurement> measurements, const TDisplayUnit& units) {
     const QSignalBlocker quiet(Table);
-    model_->SetMeasurements(measurements, units);
+    model_->SetMeasurements(std::move(measurements), units);
 }
 
 void TMeasurementPanel::Highlight(const TGraphics* entry) {

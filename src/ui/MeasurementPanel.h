@@ -17,7 +17,7 @@ public:
     explicit TMeasurementPanel(QWidget* parent = nullptr);
 
     // Replaces the rows.
-    void ShowMeasurements(const std::vector<TMeasurement>& measurements, const TDisplayUnit& units);
+    void ShowMeasurements(std::vector<TMeasurement> measurements, const TDisplayUnit& units);
     // Marks the row of the entry; none, or an entry without a row, marks none.
     void Highlight(const TGraphics* entry);
 
