@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -146,6 +147,75 @@ TEST_F(Settings, APipeOrADeviceGivesTheDefaultsWithoutWaiting) {
     ASSERT_TRUE(QFile::remove(SettingsFileName()));
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), SettingsFileName()));
     EXPECT_EQ(ReadScaleRatio(), QStringLiteral("1:1"));
+}
+
+// What is there but cannot be read as settings is named for the status bar;
+// a link is followed to a plain file both ways, and a link to nothing is
+// never turned into a file where it points.
+TEST_F(Settings, SettingsThatAreNoPlainFileAreNamedAndLinksAreFollowedOnlyToPlainFiles) {
+    EXPECT_EQ(SettingsFileWarning(), QString()) << "no file is the first run, not a fault";
+    WriteFile("[Set]\nRuler=2:1\n");
+    EXPECT_EQ(SettingsFileWarning(), QString());
+    ASSERT_TRUE(QFile::remove(SettingsFileName()));
+
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* warning;
+    };
+    const QString target = QDir::current().filePath(QStringLiteral("elsewhere.ini"));
+    for (const Case& c : {
+             Case{"pipe", [] { ASSERT_EQ(mkfifo(QFile::encodeName(SettingsFileName()).constData(), 0600), 0); },
+                  "设置文件 Kelvarn.ini 不是普通文件，使用默认设置"},
+             Case{"folder", [] { ASSERT_TRUE(QDir().mkdir(SettingsFileName())); },
+                  "设置文件 Kelvarn.ini 不是普通文件，使用默认设置"},
+             Case{"link to a device", [] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), SettingsFileName())); },
+                  "设置文件 Kelvarn.ini 不是普通文件，使用默认设置"},
+             Case{"link to nothing", [&] { ASSERT_TRUE(QFile::link(target, SettingsFileName())); },
+                  "设置文件 Kelvarn.ini 是指向不存在的文件的链接，使用默认设置"},
+         }) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        EXPECT_EQ(SettingsFileWarning(), QString::fromUtf8(c.warning));
+        EXPECT_EQ(ReadScaleRatio(), QStringLiteral("1:1"));
+        EXPECT_THROW(WriteScaleRatio(QStringLiteral("2:1")), EIniFileException);
+        EXPECT_FALSE(QFileInfo::exists(target)) << "a write made the file a link points at";
+        QFileInfo(SettingsFileName()).isDir() ? QDir().rmdir(SettingsFileName()) : QFile::remove(SettingsFileName());
+    }
+
+    // Through a link to a plain file both ways; the link stays a link.
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Set]\nRuler=3:1\n");
+    }
+    ASSERT_TRUE(QFile::link(target, SettingsFileName()));
+    EXPECT_EQ(SettingsFileWarning(), QString());
+    EXPECT_EQ(ReadScaleRatio(), QStringLiteral("3:1"));
+    WriteScaleRatio(QStringLiteral("5:1"));
+    EXPECT_TRUE(QFileInfo(SettingsFileName()).isSymLink());
+    EXPECT_EQ(TIniFile(target).ReadString(QStringLiteral("Set"), QStringLiteral("Ruler"), QString()),
+              QStringLiteral("5:1"));
+}
+
+// A file of many keys reads in one pass: each key found once, the first of a
+// repeated one counting, the case of keys and sections not mattering.
+TEST_F(Settings, ManyKeysReadInOnePassWithTheFirstOfARepeatedKey) {
+    QByteArray text = "[Calibrations]\n";
+    for (int i = 0; i < 20000; ++i)
+        text += "lens" + QByteArray::number(i) + "=" + QByteArray::number(i + 1) + ":1\n";
+    text += "[calibrations]\nLENS7=9:9\nextra=2:3\n[Set]\nruler=4:1\nRULER=5:1\n";
+    WriteFile(text);
+    const std::vector<TCalibration> calibrations = ReadCalibrations();
+    ASSERT_EQ(calibrations.size(), 20001u);
+    EXPECT_EQ(calibrations[7].Ratio, QStringLiteral("8:1"));
+    EXPECT_EQ(calibrations.back().Name, QStringLiteral("extra"));
+    EXPECT_EQ(ReadScaleRatio(), QStringLiteral("4:1"));
+    // Several keys of one section written at once land in their section.
+    WriteTintOffsets({-255, 0, 255});
+    EXPECT_EQ(ReadTintOffsets().Red, -255);
+    EXPECT_EQ(ReadTintOffsets().Blue, 255);
+    EXPECT_EQ(ReadCalibrations().size(), 20001u);
 }
 
 // Hand-edited values beyond what a font or the tint can take are held to their

@@ -140,6 +140,17 @@ TEST_F(KeysFixture, StatusBarShowsSizeZoomPointerInPicturePixelsAndTheUnitAndThe
     EXPECT_EQ(Field("StatusSize"), QStringLiteral("300 × 400 像素"));
 }
 
+// Settings the program cannot read leave it at its defaults, and it says so.
+TEST_F(KeysFixture, StatusBarSaysWhenTheSettingsFileIsNoPlainFile) {
+    OpenPicture();
+    EXPECT_EQ(window->StatusBar1->findChild<QLabel*>(QStringLiteral("StatusSettings")), nullptr);
+    window.reset();
+    ASSERT_TRUE(QDir().mkdir(QStringLiteral("Kelvarn.ini")));
+    OpenPicture();
+    EXPECT_EQ(Field("StatusSettings"), QStringLiteral("设置文件 Kelvarn.ini 不是普通文件，使用默认设置"));
+    EXPECT_EQ(Field("StatusScale"), QStringLiteral("比例 1:1（未标定）"));
+}
+
 TEST_F(KeysFixture, TitleNamesTheOpenFile) {
     TFrmMain& w = OpenPicture();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("picture.bmp - Torvane"));

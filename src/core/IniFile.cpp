@@ -9,7 +9,6 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QStringList>
-#include <algorithm>
 
 namespace {
 
@@ -71,10 +70,15 @@ QByteArray Encode(const IniText& text) {
 
 // Replaces the file whole, so a failed write leaves the old one intact.
 void WriteIniText(const QString& fileName, const IniText& text) {
+    const auto unable = [&fileName] { return EIniFileException(QStringLiteral("Unable to write to %1").arg(fileName)); };
+    // The writer would follow a link to nothing and make a file where it points.
+    const QFileInfo info(fileName);
+    if (info.isSymLink() && !info.exists())
+        throw unable();
     try {
         WriteFileSafely(fileName, Encode(text));
     } catch (const EInOutError&) {
-        throw EIniFileException(QStringLiteral("Unable to write to %1").arg(fileName));
+        throw unable();
     }
 }
 
@@ -99,46 +103,9 @@ bool SplitKeyLine(const QString& line, QString& key, QString& value) {
     return true;
 }
 
-} // namespace
-
-int IniTextToInteger(const QString& text, int fallback) {
-    const QString t = text.trimmed();
-    bool ok = false;
-    if (t.size() > 2 && (t.startsWith(QLatin1String("0x")) || t.startsWith(QLatin1String("0X")))) {
-        const qulonglong value = t.mid(2).toULongLong(&ok, 16);
-        // Eight hex digits give the full 32 bits, as system colours use.
-        if (ok && value <= 0xFFFFFFFFull)
-            return static_cast<int>(static_cast<quint32>(value));
-        return fallback;
-    }
-    const int value = t.toInt(&ok, 10);
-    return ok ? value : fallback;
-}
-
-QString TIniFile::ReadString(const QString& section, const QString& key,
-                             const QString& fallback) const {
-    // The first of a repeated key counts, as the section's values keep it.
-    for (const auto& [k, v] : ReadSectionValues(section)) {
-        if (k.compare(key, Qt::CaseInsensitive) == 0)
-            return v;
-    }
-    return fallback;
-}
-
-int TIniFile::ReadInteger(const QString& section, const QString& key, int fallback) const {
-    const QString text = ReadString(section, key, QString());
-    return text.isEmpty() ? fallback : IniTextToInteger(text, fallback);
-}
-
-bool TIniFile::ReadBool(const QString& section, const QString& key, bool fallback) const {
-    return ReadInteger(section, key, fallback ? 1 : 0) != 0;
-}
-
-void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
-    IniText text = ReadText(fileName_);
-    QStringList& lines = text.lines;
-    while (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+// Gives the key its value in the first block of the section, or adds it at
+// the end of that block, or adds the section at the end of the file.
+void SetKey(QStringList& lines, const QString& section, const QString& key, const QString& value) {
     const QString entry = key + QLatin1Char('=') + value;
     qsizetype sectionStart = -1;
     qsizetype insertAt = -1;
@@ -167,24 +134,103 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
             lines.insert(insertAt, entry);
         }
     }
-    WriteIniText(fileName_, text);
+}
+
+} // namespace
+
+QString IniFileProblem(const QString& fileName) {
+    const QFileInfo info(fileName);
+    if (info.isSymLink() && !info.exists())
+        return QStringLiteral("是指向不存在的文件的链接");
+    if (info.exists() && !info.isFile())
+        return QStringLiteral("不是普通文件");
+    return {};
+}
+
+QString IniBoolText(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
+
+int IniTextToInteger(const QString& text, int fallback) {
+    const QString t = text.trimmed();
+    bool ok = false;
+    if (t.size() > 2 && (t.startsWith(QLatin1String("0x")) || t.startsWith(QLatin1String("0X")))) {
+        const qulonglong value = t.mid(2).toULongLong(&ok, 16);
+        // Eight hex digits give the full 32 bits, as system colours use.
+        if (ok && value <= 0xFFFFFFFFull)
+            return static_cast<int>(static_cast<quint32>(value));
+        return fallback;
+    }
+    const int value = t.toInt(&ok, 10);
+    return ok ? value : fallback;
+}
+
+TIniValues::TIniValues(const QString& fileName) {
+    Section* current = nullptr;
+    for (const QString& line : ReadText(fileName).lines) {
+        QString name, k, v;
+        if (IsSectionLine(line, &name)) {
+            current = &sections_[name.toCaseFolded()];
+        } else if (current && SplitKeyLine(line, k, v)) {
+            // The first of a repeated key counts.
+            const QString folded = k.toCaseFolded();
+            if (!current->places.contains(folded)) {
+                current->places.insert(folded, qsizetype(current->values.size()));
+                current->values.emplace_back(k, v.left(kMaxTextLength));
+            }
+        }
+    }
+}
+
+QString TIniValues::ReadString(const QString& section, const QString& key, const QString& fallback) const {
+    const auto found = sections_.constFind(section.toCaseFolded());
+    if (found == sections_.cend())
+        return fallback;
+    const auto place = found->places.constFind(key.toCaseFolded());
+    return place == found->places.cend() ? fallback : found->values[*place].second;
+}
+
+int TIniValues::ReadInteger(const QString& section, const QString& key, int fallback) const {
+    const QString text = ReadString(section, key, QString());
+    return text.isEmpty() ? fallback : IniTextToInteger(text, fallback);
+}
+
+bool TIniValues::ReadBool(const QString& section, const QString& key, bool fallback) const {
+    return ReadInteger(section, key, fallback ? 1 : 0) != 0;
+}
+
+const std::vector<std::pair<QString, QString>>& TIniValues::ReadSectionValues(const QString& section) const {
+    static const std::vector<std::pair<QString, QString>> none;
+    const auto found = sections_.constFind(section.toCaseFolded());
+    return found == sections_.cend() ? none : found->values;
+}
+
+QString TIniFile::ReadString(const QString& section, const QString& key, const QString& fallback) const {
+    return TIniValues(fileName_).ReadString(section, key, fallback);
+}
+
+int TIniFile::ReadInteger(const QString& section, const QString& key, int fallback) const {
+    return TIniValues(fileName_).ReadInteger(section, key, fallback);
+}
+
+bool TIniFile::ReadBool(const QString& section, const QString& key, bool fallback) const {
+    return TIniValues(fileName_).ReadBool(section, key, fallback);
 }
 
 std::vector<std::pair<QString, QString>> TIniFile::ReadSectionValues(const QString& section) const {
-    std::vector<std::pair<QString, QString>> values;
-    QString current;
-    for (const QString& line : ReadText(fileName_).lines) {
-        QString name, k, v;
-        if (IsSectionLine(line, &name)) {
-            current = name;
-        } else if (current.compare(section, Qt::CaseInsensitive) == 0 && SplitKeyLine(line, k, v) &&
-                   std::none_of(values.begin(), values.end(), [&k](const auto& entry) {
-                       return entry.first.compare(k, Qt::CaseInsensitive) == 0;
-                   })) {
-            values.emplace_back(k, v.left(kMaxTextLength));
-        }
-    }
-    return values;
+    return TIniValues(fileName_).ReadSectionValues(section);
+}
+
+void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+    WriteValues(section, {{key, value}});
+}
+
+void TIniFile::WriteValues(const QString& section, const std::vector<std::pair<QString, QString>>& values) {
+    IniText text = ReadText(fileName_);
+    QStringList& lines = text.lines;
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (const auto& [key, value] : values)
+        SetKey(lines, section, key, value);
+    WriteIniText(fileName_, text);
 }
 
 void TIniFile::DeleteKey(const QString& section, const QString& key) {
@@ -216,5 +262,5 @@ void TIniFile::WriteInteger(const QString& section, const QString& key, int valu
 }
 
 void TIniFile::WriteBool(const QString& section, const QString& key, bool value) {
-    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+    WriteString(section, key, IniBoolText(value));
 }

@@ -22,8 +22,14 @@ constexpr StyleKey kStyleKeys[] = {
 
 QString SettingsFileName() { return QStringLiteral("Kelvarn.ini"); }
 
+QString SettingsFileWarning() {
+    const QString problem = IniFileProblem(SettingsFileName());
+    return problem.isEmpty() ? QString()
+                             : QStringLiteral("设置文件 %1 %2，使用默认设置").arg(SettingsFileName(), problem);
+}
+
 void ReadStyleDefaults(Canvas& canvas) {
-    const TIniFile ini(SettingsFileName());
+    const TIniValues ini(SettingsFileName());
     canvas.Pen.Width = ini.ReadInteger(kSet, QStringLiteral("Pen"), 1);
     canvas.Pen.Color = ini.ReadInteger(kSet, QStringLiteral("Color"), clBlack);
     // A hand-edited size beyond what a font can have would overflow the size
@@ -46,7 +52,7 @@ QString ReadScaleRatio() {
 }
 
 TDisplayUnit ReadDisplayUnit() {
-    const TIniFile ini(SettingsFileName());
+    const TIniValues ini(SettingsFileName());
     const TDisplayUnit fallback;
     return {UnitFromKey(ini.ReadString(kSet, QStringLiteral("Unit"), UnitKey(fallback.Unit)).trimmed())
                 .value_or(fallback.Unit),
@@ -54,14 +60,14 @@ TDisplayUnit ReadDisplayUnit() {
 }
 
 std::optional<QString> ReadActiveCalibration() {
-    const TIniFile ini(SettingsFileName());
+    const TIniValues ini(SettingsFileName());
     if (!ini.ReadBool(kSet, QStringLiteral("Calibrated"), false))
         return std::nullopt;
     return ini.ReadString(kSet, QStringLiteral("Calibration"), QString());
 }
 
 TLabelStyle ReadLabelStyle() {
-    const TIniFile ini(SettingsFileName());
+    const TIniValues ini(SettingsFileName());
     const TLabelStyle fallback;
     const int size = ini.ReadInteger(kFont, QStringLiteral("LabelSize"), int(fallback.Size));
     const int shown = ini.ReadInteger(kFont, QStringLiteral("ShapeValues"), int(fallback.ShapeValues));
@@ -71,7 +77,7 @@ TLabelStyle ReadLabelStyle() {
 }
 
 TTintOffsets ReadTintOffsets() {
-    const TIniFile ini(SettingsFileName());
+    const TIniValues ini(SettingsFileName());
     // The tint adds an offset to each byte: beyond ±255 it only overflows.
     auto offset = [&](const char* key) {
         return std::clamp(ini.ReadInteger(kSet, QLatin1String(key), 255), -255, 255);
@@ -81,7 +87,8 @@ TTintOffsets ReadTintOffsets() {
 
 std::vector<TCalibration> ReadCalibrations() {
     std::vector<TCalibration> calibrations;
-    for (const auto& [name, value] : TIniFile(SettingsFileName()).ReadSectionValues(kCalibrations)) {
+    const TIniValues ini(SettingsFileName());
+    for (const auto& [name, value] : ini.ReadSectionValues(kCalibrations)) {
         const QStringList parts = value.split(QLatin1Char(','));
         TCalibration calibration{name, parts[0].trimmed(), {}};
         if (parts.size() > 1)
@@ -121,27 +128,28 @@ void WriteWindowLayout(const QByteArray& layout) {
 }
 
 void WritePenDefaults(int width, TColor colour) {
-    TIniFile ini(SettingsFileName());
-    ini.WriteInteger(kSet, QStringLiteral("Pen"), width);
-    ini.WriteInteger(kSet, QStringLiteral("Color"), colour);
+    TIniFile(SettingsFileName())
+        .WriteValues(kSet, {{QStringLiteral("Pen"), QString::number(width)},
+                            {QStringLiteral("Color"), QString::number(colour)}});
 }
 
 void WriteFontDefaults(const TFont& font) {
-    TIniFile ini(SettingsFileName());
-    ini.WriteInteger(kFont, QStringLiteral("Size"), font.Size());
-    ini.WriteInteger(kFont, QStringLiteral("Height"), font.Height);
-    ini.WriteInteger(kFont, QStringLiteral("Color"), font.Color);
-    ini.WriteString(kFont, QStringLiteral("Name"), font.Name);
-    ini.WriteInteger(kFont, QStringLiteral("Charset"), font.Charset);
-    ini.WriteInteger(kFont, QStringLiteral("Pitch"), font.Pitch);
+    std::vector<std::pair<QString, QString>> values{
+        {QStringLiteral("Size"), QString::number(font.Size())},
+        {QStringLiteral("Height"), QString::number(font.Height)},
+        {QStringLiteral("Color"), QString::number(font.Color)},
+        {QStringLiteral("Name"), font.Name},
+        {QStringLiteral("Charset"), QString::number(font.Charset)},
+        {QStringLiteral("Pitch"), QString::number(font.Pitch)}};
     for (const StyleKey& entry : kStyleKeys)
-        ini.WriteBool(kFont, QLatin1String(entry.key), font.Has(entry.style));
+        values.emplace_back(QLatin1String(entry.key), IniBoolText(font.Has(entry.style)));
+    TIniFile(SettingsFileName()).WriteValues(kFont, values);
 }
 
 void WriteLabelStyle(const TLabelStyle& style) {
-    TIniFile ini(SettingsFileName());
-    ini.WriteInteger(kFont, QStringLiteral("LabelSize"), int(style.Size));
-    ini.WriteInteger(kFont, QStringLiteral("ShapeValues"), int(style.ShapeValues));
+    TIniFile(SettingsFileName())
+        .WriteValues(kFont, {{QStringLiteral("LabelSize"), QString::number(int(style.Size))},
+                             {QStringLiteral("ShapeValues"), QString::number(int(style.ShapeValues))}});
 }
 
 void WriteScaleRatio(const QString& ratio) {
@@ -149,20 +157,20 @@ void WriteScaleRatio(const QString& ratio) {
 }
 
 void WriteDisplayUnit(const TDisplayUnit& units) {
-    TIniFile ini(SettingsFileName());
-    ini.WriteString(kSet, QStringLiteral("Unit"), UnitKey(units.Unit));
-    ini.WriteInteger(kSet, QStringLiteral("Decimals"), units.Decimals);
+    TIniFile(SettingsFileName())
+        .WriteValues(kSet, {{QStringLiteral("Unit"), UnitKey(units.Unit)},
+                            {QStringLiteral("Decimals"), QString::number(units.Decimals)}});
 }
 
 void WriteActiveCalibration(const std::optional<QString>& name) {
-    TIniFile ini(SettingsFileName());
-    ini.WriteBool(kSet, QStringLiteral("Calibrated"), name.has_value());
-    ini.WriteString(kSet, QStringLiteral("Calibration"), name.value_or(QString()));
+    TIniFile(SettingsFileName())
+        .WriteValues(kSet, {{QStringLiteral("Calibrated"), IniBoolText(name.has_value())},
+                            {QStringLiteral("Calibration"), name.value_or(QString())}});
 }
 
 void WriteTintOffsets(const TTintOffsets& offsets) {
-    TIniFile ini(SettingsFileName());
-    ini.WriteInteger(kSet, QStringLiteral("Red"), offsets.Red);
-    ini.WriteInteger(kSet, QStringLiteral("Green"), offsets.Green);
-    ini.WriteInteger(kSet, QStringLiteral("Blue"), offsets.Blue);
+    TIniFile(SettingsFileName())
+        .WriteValues(kSet, {{QStringLiteral("Red"), QString::number(offsets.Red)},
+                            {QStringLiteral("Green"), QString::number(offsets.Green)},
+                            {QStringLiteral("Blue"), QString::number(offsets.Blue)}});
 }

@@ -15,6 +15,9 @@ class Canvas;
 // The user's drawing defaults, kept in "Kelvarn.ini" in the working directory
 // and read afresh at every use.
 QString SettingsFileName();
+// What to tell the user when the settings file is there but cannot be read
+// as one (a pipe, a device, a folder, a link to nothing); empty otherwise.
+QString SettingsFileWarning();
 
 // Sets the canvas pen width and colour, then its font; font styles are only
 // ever added, never removed.

@@ -314,6 +314,14 @@ void TFrmMain::CreatePanels() {
     StatusZoom = addField("StatusZoom", 80);
     StatusPointer = addField("StatusPointer", 280);
     StatusScale = addField("StatusScale", 240);
+    // Settings that cannot be read leave the defaults in use: say so where it
+    // stays in sight, not in a box to click away at every start.
+    if (const QString warning = SettingsFileWarning(); !warning.isEmpty()) {
+        auto* field = new QLabel(warning, StatusBar1);
+        field->setObjectName(QStringLiteral("StatusSettings"));
+        field->setStyleSheet(QStringLiteral("color: #b00000"));
+        StatusBar1->addPermanentWidget(field);
+    }
     // Ctrl+wheel reaches the viewport when the surface passes it on.
     ScrollBox1->viewport()->installEventFilter(this);
 }
