@@ -446,3 +446,24 @@ TEST(Canvas, OutlinedFigureInAViewIsItsRowsEdgeAndInside) {
         }
     EXPECT_EQ(failures, 0);
 }
+
+// An arc whose pen is far wider than the picture is laid out only where it
+// can be seen: it covers the picture within a small memory budget.
+TEST(Canvas, ArcWithAPenWiderThanThePictureDrawsItWithinABoundedBudget) {
+    for (const int width : {2, 400, 30000}) {
+        SCOPED_TRACE(width);
+        Picture picture(300, 200);
+        Canvas& canvas = picture.GetCanvas();
+        canvas.Pen.Width = width;
+        canvas.Pen.Color = clBlack;
+        {
+            const AddressSpaceLimit limit(64 * 1024 * 1024);
+            canvas.Arc(130, 80, 170, 120, 170, 100, 150, 80);
+        }
+        EXPECT_EQ(PixelBytes(picture, 150, 80), (std::array<int, 3>{0, 0, 0})) << "on the arc";
+        if (width > 400) {
+            for (const QPoint corner : {QPoint(0, 0), QPoint(299, 0), QPoint(0, 199), QPoint(299, 199)})
+                EXPECT_EQ(PixelBytes(picture, corner.x(), corner.y()), (std::array<int, 3>{0, 0, 0}));
+        }
+    }
+}

@@ -102,7 +102,8 @@ private:
 
     void Style(TGraphics& entry) {
         entry.Pen.Color = static_cast<TColor>(random_() & 0xFFFFFF);
-        entry.Pen.Width = Chance(2) ? 1 : Between(2, 6);
+        // Now and then a pen wider than the part of the view it crosses.
+        entry.Pen.Width = Chance(2) ? 1 : Chance(8) ? Between(40, 400) : Between(2, 6);
         entry.Font.Color = static_cast<TColor>(random_() & 0xFFFFFF);
         entry.Font.Height = -Between(8, 20);
         entry.Selected = Chance(4);

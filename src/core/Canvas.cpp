@@ -429,7 +429,14 @@ void Canvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
     // what is drawn on, so a view would not match the whole composite: the
     // arc is laid out whole on a scratch picture and its pixels drawn.
     const int margin = Pen.Width + 2;
-    const QRect scratchRect = box.adjusted(-margin, -margin, margin, margin);
+    const QRect whole = box.adjusted(-margin, -margin, margin, margin);
+    Touch(whole);
+    // A wide pen's outline is filled as a polygon, the same pixels however
+    // little of it is laid out: only what can be seen is, with a border, or a
+    // pen as wide as the picture would lay out gigapixels at every paint.
+    const QRect scratchRect = Pen.Width > 1 ? whole & Sight().adjusted(-8, -8, 8, 8) : whole;
+    if (scratchRect.isEmpty())
+        return;
     QImage scratch(scratchRect.size(), QImage::Format_ARGB32);
     scratch.fill(Qt::transparent);
     {
@@ -447,7 +454,6 @@ void Canvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
             if (qAlpha(row[x]))
                 pixels.append(scratchRect.topLeft() + QPoint(x, y));
     }
-    Touch(scratchRect);
     DrawPixels(*painter, pixels);
 }
 
