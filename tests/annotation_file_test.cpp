@@ -5,7 +5,9 @@
 #include "core/Errors.h"
 #include "core/NumberFormat.h"
 #include "core/Reshape.h"
+#include "core/Settings.h"
 #include "core/StyleChange.h"
+#include "core/TextEntry.h"
 #include "imaging/Filters.h"
 #include "imaging/Transforms.h"
 #include "objects/AnnotationFile.h"
@@ -22,6 +24,8 @@
 #include "objects/TintChange.h"
 
 #include <QJsonArray>
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <functional>
@@ -371,6 +375,74 @@ TEST(AnnotationFile, AFullDiskKeepsTheFileThatWasThere) {
 
 // Damaged, truncated and hand-edited files: each is refused with a reason and
 // leaves the document it was restored into without a single entry.
+// An object is kept where it ends; its moves must lead there one from
+// another, and an angle's stays within a full turn, or an undo would put the
+// object where it never was and the next save would write what cannot be read.
+TEST(AnnotationFile, MovesMustLeadToWhereTheObjectIsKept) {
+    const Picture base = RandomPicture(160, 120, 12);
+    Work original(base);
+    auto& line = original.Make<TLine>();
+    Corners(line, 10.5, 20.25, 90.75, 20.25);
+    line.Length = 80.25;
+    auto& angle = original.Make<TAngle>();
+    SetPoints(angle.Points, angle, {{50, 50}, {20, 50}, {20, 20}});
+    angle.Angle = 3 * M_PI / 2;
+    original.Add();
+    TVectorGraph& document = original.document;
+    const TPlacement start = line.GetPlacement();
+    TPlacement once = start;
+    once.Points[0] += QPointF(1.0 / 3, 7);
+    TPlacement twice = once;
+    twice.Points[1] += QPointF(-2.5, 0.1);
+    twice.Measure = 70.0 / 3;
+    document.AddEntry(std::make_unique<TReshape>(&document, &line, start, once));
+    document.AddEntry(std::make_unique<TReshape>(&document, &angle, angle.GetPlacement(), angle.GetPlacement()));
+    document.AddEntry(std::make_unique<TReshape>(&document, &line, once, twice));
+    const QByteArray bytes = AnnotationFileBytes(kPicture, document);
+
+    Work restored(base);
+    Restore(bytes, restored);
+    restored.document.Undo();
+    restored.document.Undo();
+    restored.document.Undo();
+    EXPECT_EQ(restored.document.History[0]->GetPlacement(), start) << "undone to where it was drawn";
+
+    const auto edited = [&](int index, const char* field, const TPlacement& placement) {
+        QJsonObject file = JsonOf(bytes);
+        QJsonArray history = file.value("history").toArray();
+        QJsonObject step = history[index].toObject();
+        QJsonArray points;
+        for (const QPointF& p : placement.Points)
+            points.append(QJsonArray{p.x(), p.y()});
+        step[field] = QJsonObject{{"points", points}, {"measure", placement.Measure}};
+        history[index] = step;
+        file["history"] = history;
+        return BytesOf(file);
+    };
+    TPlacement turned = angle.GetPlacement();
+    turned.Measure = 7;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    } cases[] = {
+        {"second move from elsewhere", edited(4, "before", start), "第 5 步：“before”与图形此前的位置不符"},
+        {"last move to elsewhere", edited(4, "after", once), "第 5 步：“after”与图形保存的位置不符"},
+        {"first move to elsewhere", edited(2, "after", twice), "第 5 步：“before”与图形此前的位置不符"},
+        {"angle beyond a full turn", edited(3, "after", turned), "第 4 步：“measure”超出范围"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Work target(base);
+        try {
+            Restore(c.bytes, target);
+            ADD_FAILURE() << "accepted";
+        } catch (const EReadError& error) {
+            EXPECT_EQ(error.Message(), QString::fromUtf8(c.reason));
+        }
+    }
+}
+
 TEST(AnnotationFile, DamagedAndHandEditedFilesAreRefusedWithAReason) {
     const Picture base = RandomPicture(160, 120, 4);
     Work source(base);
@@ -521,6 +593,45 @@ TEST(AnnotationFile, KeepsTheCalibrationAndTheValuesInItsUnit) {
         EXPECT_EQ(restored.document.LengthText(6000), original.document.LengthText(6000));
         EXPECT_EQ(AnnotationState(restored.document), AnnotationState(original.document));
     }
+}
+
+// Whatever the settings file holds, and the longest text the entry window
+// takes, the annotation file written from them opens again.
+TEST(AnnotationFile, WorkDrawnWithTheSettingsExtremesOpensAgain) {
+    QTemporaryDir folder;
+    const QString kept = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    {
+        QFile settings(SettingsFileName());
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write("[Set]\nPen=40000\nCalibrated=1\nCalibration=" + QByteArray(300, 'c') +
+                       "\n[Font]\nName=" + QByteArray(300, 'f') + "\nHeight=-2147483648\n[Calibrations]\n" +
+                       QByteArray(300, 'k') + "=2:1\n");
+    }
+    Picture styles(4, 4);
+    ReadStyleDefaults(styles.GetCanvas());
+    Work original(RandomPicture(160, 120, 9));
+    auto& line = original.Make<TTextLine>();
+    line.Pen = styles.GetCanvas().Pen;
+    line.Font = styles.GetCanvas().Font;
+    Corners(line, 1, 1, 100, 50);
+    line.Length = 110;
+    auto& text = original.Make<TText>();
+    text.Font = styles.GetCanvas().Font;
+    Corners(text, 5, 5, 50, 50);
+    text.Text = QString(MaxTextLength, QChar(u'字'));
+    original.Add();
+    original.document.Calibration = ReadActiveCalibration();
+    EXPECT_TRUE(ReadCalibrations().empty()) << "a name no calibration can have is not read";
+    QDir::setCurrent(kept);
+
+    Work restored(RandomPicture(160, 120, 9));
+    Restore(AnnotationFileBytes(kPicture, original.document), restored);
+    ASSERT_EQ(restored.document.History.size(), 2u);
+    EXPECT_EQ(restored.document.History[0]->Pen.Width, MaxPenWidth);
+    EXPECT_EQ(restored.document.History[0]->Font.Name.size(), MaxFontNameLength);
+    EXPECT_EQ(restored.document.Calibration, std::nullopt);
+    EXPECT_EQ(AnnotationState(restored.document), AnnotationState(original.document));
 }
 
 // Files written before the calibration was kept open as they did: in 厘米

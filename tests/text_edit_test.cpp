@@ -82,6 +82,30 @@ TEST(TextEntryWindow, CancelEscapeAndTheCloseButtonAbandonTheText) {
     }
 }
 
+// The longest text the annotation file keeps is taken, counted with its CR LF
+// line ends; one character more keeps the window open with the reason.
+TEST(TextEntryWindow, TakesTextUpToTheLongestATextBoxKeeps) {
+    const QString lines = QString(MaxTextLength / 2 - 1, QLatin1Char('x')) + QStringLiteral("\r\n") +
+                          QString(MaxTextLength / 2 - 1, QLatin1Char('y'));
+    ASSERT_EQ(lines.size(), MaxTextLength);
+    for (const bool tooLong : {false, true}) {
+        SCOPED_TRACE(tooLong);
+        QString reason;
+        const std::optional<QString> typed = Enter(
+            [&](TFrmTextEdit* window) {
+                if (tooLong)
+                    Type(window->Memo1, QStringLiteral("z"));
+                window->Buttons->button(QDialogButtonBox::Ok)->click();
+                reason = window->LblError->text();
+                if (window->isVisible())
+                    window->Buttons->button(QDialogButtonBox::Cancel)->click();
+            },
+            lines);
+        EXPECT_EQ(typed, tooLong ? std::nullopt : std::optional<QString>(lines));
+        EXPECT_EQ(reason, tooLong ? QStringLiteral("文字太长：最多 100000 个字符") : QString());
+    }
+}
+
 TEST(TextEntryWindow, WithoutTheWindowNothingIsAskedAndTheRequestIsAbandoned) {
     EXPECT_EQ(Platform::MakeTextEntry()->Execute(QStringLiteral("净度VS"), QRect()), std::nullopt);
 }

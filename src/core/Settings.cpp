@@ -30,7 +30,9 @@ QString SettingsFileWarning() {
 
 void ReadStyleDefaults(Canvas& canvas) {
     const TIniValues ini(SettingsFileName());
-    canvas.Pen.Width = ini.ReadInteger(kSet, QStringLiteral("Pen"), 1);
+    // A hand edit beyond what the annotation file keeps would make work that
+    // cannot be opened again.
+    canvas.Pen.Width = std::clamp(ini.ReadInteger(kSet, QStringLiteral("Pen"), 1), 0, MaxPenWidth);
     canvas.Pen.Color = ini.ReadInteger(kSet, QStringLiteral("Color"), clBlack);
     // A hand-edited size beyond what a font can have would overflow the size
     // arithmetic: sizes and heights are held to the font limit.
@@ -39,7 +41,7 @@ void ReadStyleDefaults(Canvas& canvas) {
     canvas.Font.Height = std::clamp(ini.ReadInteger(kFont, QStringLiteral("Height"), 8),
                                     -MaxFontHeight, MaxFontHeight);
     canvas.Font.Color = ini.ReadInteger(kFont, QStringLiteral("Color"), clBlack);
-    canvas.Font.Name = ini.ReadString(kFont, QStringLiteral("Name"), QStringLiteral("宋体"));
+    canvas.Font.Name = ini.ReadString(kFont, QStringLiteral("Name"), QStringLiteral("宋体")).left(MaxFontNameLength);
     canvas.Font.Charset = std::clamp(ini.ReadInteger(kFont, QStringLiteral("Charset"), 1), 0, 255);
     canvas.Font.Pitch = TFontPitch(std::clamp(ini.ReadInteger(kFont, QStringLiteral("Pitch"), 1), 0, 2));
     for (const StyleKey& entry : kStyleKeys)
@@ -63,7 +65,11 @@ std::optional<QString> ReadActiveCalibration() {
     const TIniValues ini(SettingsFileName());
     if (!ini.ReadBool(kSet, QStringLiteral("Calibrated"), false))
         return std::nullopt;
-    return ini.ReadString(kSet, QStringLiteral("Calibration"), QString());
+    const QString name = ini.ReadString(kSet, QStringLiteral("Calibration"), QString());
+    // A hand-edited name no calibration can have is no calibration.
+    if (name.size() > MaxCalibrationNameLength)
+        return std::nullopt;
+    return name;
 }
 
 TLabelStyle ReadLabelStyle() {
@@ -89,6 +95,8 @@ std::vector<TCalibration> ReadCalibrations() {
     std::vector<TCalibration> calibrations;
     const TIniValues ini(SettingsFileName());
     for (const auto& [name, value] : ini.ReadSectionValues(kCalibrations)) {
+        if (name.size() > MaxCalibrationNameLength)
+            continue;
         const QStringList parts = value.split(QLatin1Char(','));
         TCalibration calibration{name, parts[0].trimmed(), {}};
         if (parts.size() > 1)
@@ -104,7 +112,7 @@ std::vector<TCalibration> ReadCalibrations() {
 
 bool IsCalibrationName(const QString& name) {
     const QString trimmed = name.trimmed();
-    return !trimmed.isEmpty() && trimmed == name && !name.contains(QLatin1Char('=')) &&
+    return !trimmed.isEmpty() && trimmed == name && name.size() <= MaxCalibrationNameLength && !name.contains(QLatin1Char('=')) &&
            !name.startsWith(QLatin1Char('[')) && !name.startsWith(QLatin1Char(';'));
 }
 

@@ -50,8 +50,10 @@ struct TCalibration {
 };
 // In the file's order, each ratio as stored without surrounding spaces.
 std::vector<TCalibration> ReadCalibrations();
-// Whether a name can be a key of its own: not empty, no "=", and not read
-// as a section or a comment line.
+// The longest name a calibration can have; a longer hand-edited one is not read.
+constexpr qsizetype MaxCalibrationNameLength = 255;
+// Whether a name can be a key of its own: not empty, no "=", not read as a
+// section or a comment line, and at most MaxCalibrationNameLength characters.
 bool IsCalibrationName(const QString& name);
 // Adds the calibration, or gives an existing name the new ratio.
 void WriteCalibration(const TCalibration& calibration);

@@ -46,6 +46,10 @@ private:
 // The largest font size and height, in points or pixels either way: far
 // beyond any text on a picture, and within the size arithmetic's range.
 constexpr int MaxFontHeight = 16384;
+// The longest font name kept: far beyond any installed face's name.
+constexpr qsizetype MaxFontNameLength = 255;
+// The widest pen kept: as wide as the largest picture the program opens.
+constexpr int MaxPenWidth = 30000;
 
 // A font described as the platform describes it. Height in pixels is the
 // stored measure: positive is the cell height, negative the character height.

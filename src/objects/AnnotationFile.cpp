@@ -4,7 +4,9 @@
 #include "core/Errors.h"
 #include "core/Graphics.h"
 #include "core/Picture.h"
+#include "core/Reshape.h"
 #include "core/SafeFileWriter.h"
+#include "core/Settings.h"
 #include "imaging/PictureFile.h"
 #include "objects/EntryRecords.h"
 #include "objects/Measurements.h"
@@ -16,7 +18,10 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QRegularExpression>
+#include <algorithm>
 #include <climits>
+#include <cmath>
+#include <unordered_map>
 
 namespace {
 
@@ -42,6 +47,18 @@ void CheckParseBudget(const QByteArray& bytes) {
     }
     if (objects > kMaxObjects || lists > kMaxLists)
         Fail(QStringLiteral("文件中的步骤或点太多"));
+}
+
+bool NearlySamePlacement(const TPlacement& a, const TPlacement& b) {
+    // Written with every digit a double has, read back the same: the margin
+    // only spares arithmetic on the way.
+    const auto near = [](double x, double y) { return std::abs(x - y) <= 1e-6 * std::max(1.0, std::abs(x)); };
+    if (a.Points.size() != b.Points.size() || !near(a.Measure, b.Measure))
+        return false;
+    for (std::size_t i = 0; i < a.Points.size(); ++i)
+        if (!near(a.Points[i].x(), b.Points[i].x()) || !near(a.Points[i].y(), b.Points[i].y()))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -152,7 +169,7 @@ void RestoreAnnotations(const QJsonObject& state, TVectorGraph& document) {
         if (!unit)
             Fail(QStringLiteral("单位“%1”不是 um、mm、cm 或 in").arg(key));
         units = {*unit, recorded.Integer(QStringLiteral("decimals"), 0, MaxDecimals)};
-        const QString name = recorded.Text(QStringLiteral("name"), 255);
+        const QString name = recorded.Text(QStringLiteral("name"), MaxCalibrationNameLength);
         if (recorded.Boolean(QStringLiteral("calibrated")))
             calibration = name;
     }
@@ -165,16 +182,34 @@ void RestoreAnnotations(const QJsonObject& state, TVectorGraph& document) {
     document.TintGreen = green;
     document.TintBlue = blue;
     document.ShowScaleBar = showScaleBar;
+    // An object is kept as it lies at the end; its moves must lead there one
+    // from another, or an undo would put it where it never was.
+    struct Moves {
+        TPlacement stored;
+        qsizetype lastStep;
+    };
+    std::unordered_map<const TGraphics*, Moves> moved;
     for (qsizetype i = 0; i < history.size(); ++i) {
         try {
             if (!history[i].isObject())
                 Fail(QStringLiteral("不是对象"));
             std::unique_ptr<TGraphics> entry = EntryFromRecord(history[i].toObject(), document);
+            if (const auto* reshape = dynamic_cast<const TReshape*>(entry.get()); reshape && reshape->Target) {
+                const auto [found, first] = moved.try_emplace(reshape->Target, Moves{reshape->Target->GetPlacement(), i});
+                if (!first && !NearlySamePlacement(reshape->Before, reshape->Target->GetPlacement()))
+                    Fail(QStringLiteral("%1与图形此前的位置不符").arg(FieldName(QStringLiteral("before"))));
+                found->second.lastStep = i;
+            }
             document.AddEntry(std::move(entry));
         } catch (const EReadError& error) {
             Fail(QStringLiteral("第 %1 步：%2").arg(i + 1).arg(error.Message()));
         }
     }
+    for (const auto& [target, moves] : moved)
+        if (!NearlySamePlacement(target->GetPlacement(), moves.stored))
+            Fail(QStringLiteral("第 %1 步：%2与图形保存的位置不符")
+                     .arg(moves.lastStep + 1)
+                     .arg(FieldName(QStringLiteral("after"))));
 }
 
 QString AnnotationReadError(const QString& fileName, const QString& reason) {

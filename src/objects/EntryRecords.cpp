@@ -5,6 +5,7 @@
 #include "core/DeleteStep.h"
 #include "core/Reshape.h"
 #include "core/StyleChange.h"
+#include "core/TextEntry.h"
 #include "imaging/Filters.h"
 #include "imaging/PictureFile.h"
 #include "imaging/Transforms.h"
@@ -31,7 +32,6 @@ namespace {
 constexpr double kCoordinateLimit = MaxPictureSide;
 // A free-hand curve gets a point per pointer move: an hour of drawing stays below this.
 constexpr qsizetype kMaxPoints = 1'000'000;
-constexpr qsizetype kMaxTextLength = 100'000;
 
 [[noreturn]] void Fail(const QString& reason) { throw EReadError(reason); }
 
@@ -59,7 +59,7 @@ QJsonObject FontRecord(const TFont& font) {
 
 TFont FontFrom(const TRecordFields& fields) {
     TFont font;
-    font.Name = fields.Text(QStringLiteral("name"), 255);
+    font.Name = fields.Text(QStringLiteral("name"), MaxFontNameLength);
     font.Height = fields.Integer(QStringLiteral("height"), -MaxFontHeight, MaxFontHeight);
     font.Color = fields.Integer(QStringLiteral("color"), INT_MIN, INT_MAX);
     font.Charset = fields.Integer(QStringLiteral("charset"), 0, 255);
@@ -75,7 +75,7 @@ QJsonObject PenRecord(const TPen& pen) {
 TPen PenFrom(const TRecordFields& fields) {
     TPen pen;
     pen.Color = fields.Integer(QStringLiteral("color"), INT_MIN, INT_MAX);
-    pen.Width = fields.Integer(QStringLiteral("width"), 0, MaxPictureSide);
+    pen.Width = fields.Integer(QStringLiteral("width"), 0, MaxPenWidth);
     pen.Style = TPenStyle(fields.Integer(QStringLiteral("style"), psSolid, psInsideFrame));
     pen.Mode = TPenMode(fields.Integer(QStringLiteral("mode"), pmBlack, pmNotXor));
     return pen;
@@ -211,7 +211,7 @@ void WriteText(const TText& box, QJsonObject& record) {
 
 void ReadText(const TRecordFields& fields, TText& box) {
     ReadRectangle(fields, box);
-    box.Text = fields.Text(QStringLiteral("text"), kMaxTextLength);
+    box.Text = fields.Text(QStringLiteral("text"), MaxTextLength);
     if (box.Text.trimmed().isEmpty())
         Fail(QStringLiteral("文本框的%1为空").arg(FieldName(QStringLiteral("text"))));
 }
@@ -272,7 +272,9 @@ TPlacement PlacementFrom(const TRecordFields& fields, const QString& name, const
     TPlacement placement;
     for (const QJsonValue& value : record.Array(pointsName, kMaxPoints))
         placement.Points.push_back(TRecordFields::PointOf(value, kCoordinateLimit, pointsName));
-    placement.Measure = record.Number(QStringLiteral("measure"), 0, 2 * kCoordinateLimit);
+    // An angle's measure is its angle, which the angle's own record holds to a full turn.
+    const double mostMeasure = dynamic_cast<const TAngle*>(target) ? 2 * M_PI : 2 * kCoordinateLimit;
+    placement.Measure = record.Number(QStringLiteral("measure"), 0, mostMeasure);
     if (target && placement.Points.size() != target->GetPlacement().Points.size())
         Fail(QStringLiteral("%1的点数与图形不符").arg(FieldName(name)));
     return placement;
@@ -301,8 +303,8 @@ void WriteTextChange(const TTextChange& step, const TEntryPlaces& places, QJsonO
 
 std::unique_ptr<TTextChange> ReadTextChange(const TRecordFields& fields, TVectorGraph& document) {
     TText* target = TargetFrom<TText>(fields, document);
-    const QString before = fields.Text(QStringLiteral("before"), kMaxTextLength);
-    const QString after = fields.Text(QStringLiteral("after"), kMaxTextLength);
+    const QString before = fields.Text(QStringLiteral("before"), MaxTextLength);
+    const QString after = fields.Text(QStringLiteral("after"), MaxTextLength);
     if (after.trimmed().isEmpty())
         Fail(QStringLiteral("%1为空").arg(FieldName(QStringLiteral("after"))));
     return std::make_unique<TTextChange>(&document, target, before, after);

@@ -77,6 +77,11 @@ void TFrmCalibrate::btn_OkClick() {
         return;
     }
     const QString name = EdtName->text().trimmed();
+    if (name.size() > MaxCalibrationNameLength) {
+        LblError->setText(QStringLiteral("标定名称最多 %1 个字符").arg(MaxCalibrationNameLength));
+        EdtName->setFocus();
+        return;
+    }
     if (!name.isEmpty() && !IsCalibrationName(name)) {
         LblError->setText(QStringLiteral("标定名称不能含有“=”，也不能以“[”或“;”开头"));
         EdtName->setFocus();

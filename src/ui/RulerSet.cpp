@@ -114,6 +114,10 @@ void TFrmRulerSet::BtnSaveCalibrationClick() {
                              .trimmed();
     if (!ok)
         return;
+    if (name.size() > MaxCalibrationNameLength) {
+        Warn(QStringLiteral("标定名称最多 %1 个字符").arg(MaxCalibrationNameLength));
+        return;
+    }
     if (!IsCalibrationName(name)) {
         Warn(QStringLiteral("标定名称不能为空，不能含有“=”，也不能以“[”或“;”开头"));
         return;

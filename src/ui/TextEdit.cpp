@@ -44,6 +44,9 @@ TFrmTextEdit::TFrmTextEdit(QWidget* owner) : QDialog(owner) {
     Memo1->setMinimumSize(351, 101);
     Memo1->installEventFilter(this);
     Label1->setBuddy(Memo1);
+    LblError = new QLabel(this);
+    LblError->setObjectName(QStringLiteral("LblError"));
+    LblError->setStyleSheet(QStringLiteral("color: #b00000"));
     Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     Buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
     Buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
@@ -56,8 +59,20 @@ TFrmTextEdit::TFrmTextEdit(QWidget* owner) : QDialog(owner) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     layout->addWidget(Memo1);
+    layout->addWidget(LblError);
     layout->addWidget(Buttons);
     Memo1->setFocus();
+}
+
+void TFrmTextEdit::accept() {
+    // Counted as kept: each line end is two characters there.
+    const QString text = Memo1->toPlainText();
+    if (text.size() + text.count(QLatin1Char('\n')) > MaxTextLength) {
+        LblError->setText(QStringLiteral("文字太长：最多 %1 个字符").arg(MaxTextLength));
+        Memo1->setFocus();
+        return;
+    }
+    QDialog::accept();
 }
 
 bool TFrmTextEdit::Memo1KeyPress(const QKeyEvent& key) {

@@ -13,7 +13,8 @@ class QPlainTextEdit;
 // The text box's entry window "输入文字": the prompt "请输入文字：", a
 // multi-line memo where Enter starts a new line, and 确定 and 取消. 确定 or
 // Ctrl+Enter accepts the text; 取消, Escape or the window's close button
-// abandons it. It opens beside the text box it asks for.
+// abandons it. It opens beside the text box it asks for, and takes no text
+// longer than MaxTextLength.
 //
 //     TFrmTextEdit window;
 //     window.SetNear(boxOnScreen);
@@ -31,7 +32,12 @@ public:
 
     QLabel* Label1;
     QPlainTextEdit* Memo1;
+    QLabel* LblError;
     QDialogButtonBox* Buttons;
+
+    // Keeps the window open, saying why, over a text longer than a text box
+    // holds.
+    void accept() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
