@@ -148,6 +148,8 @@ TEST_F(PictureDialogsTest, PreviewShowsADicomPicture) {
     } cases[] = {
         {"dicom16-grey-rows-window.dcm", "scan.dcm", {8, 6}, {0, 5}, qRgb(255, 255, 255)},
         {"dicom-img2dcm-rgb-quad.dcm", "COLOUR.DCM", {8, 6}, {0, 0}, qRgb(255, 0, 0)},
+        // Named as scanners name them: the first bytes tell.
+        {"dicom-img2dcm-rgb-quad.dcm", "IM000001", {8, 6}, {0, 0}, qRgb(255, 0, 0)},
     };
     TPicturePreview preview;
     for (const auto& row : cases) {

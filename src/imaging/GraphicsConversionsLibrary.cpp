@@ -94,17 +94,20 @@ void Decode(const QString& fileName, const QString& key, Picture& target) {
 
 } // namespace
 
+QString PictureFileKey(const QString& fileName) {
+    static const QStringList keys = {"BMP", "EMF", "GIF", "ICO", "JPG", "DCM", "WMF", "PNG", "TIF", "WEBP"};
+    const QString key = PictureKey(fileName);
+    // A name that says nothing: the first bytes may (a pipe or a folder is
+    // refused before anything is read).
+    return keys.contains(key) ? key : PictureKeyFromContent(ReadPictureFileHead(fileName, SignatureBytes));
+}
+
 void LoadPictureFile(const QString& fileName, Picture& target) {
     if (fileName.isEmpty() || !QFileInfo::exists(fileName))
         return;
-    static const QStringList keys = {"BMP", "EMF", "GIF", "ICO", "JPG", "DCM", "WMF", "PNG", "TIF", "WEBP"};
     const QString opening = QStringLiteral("无法打开图片文件 %1：%2");
     try {
-        QString key = PictureKey(fileName);
-        // A name that says nothing: the first bytes may (a pipe or a folder is
-        // refused before anything is read).
-        if (!keys.contains(key))
-            key = PictureKeyFromContent(ReadPictureFileHead(fileName, SignatureBytes));
+        const QString key = PictureFileKey(fileName);
         if (key.isEmpty())
             throw EAssertionFailed(
                 QStringLiteral("Assertion failure (GraphicsConversionsLibrary, line %1)")

@@ -16,3 +16,8 @@
 // EInOutError or EInvalidGraphic naming the file and the reason for a file
 // that cannot be read or decoded. A damaged icon is ignored.
 void LoadPictureFile(const QString& fileName, Picture& target);
+
+// The key of the decoder that reads the file: its name's, when that is one of
+// the table, else what its first bytes show; empty when neither says.
+// Errors: EInOutError when the first bytes cannot be read.
+QString PictureFileKey(const QString& fileName);

@@ -1,8 +1,8 @@
 #include "ui/PicturePreview.h"
 
 #include "core/Errors.h"
-#include "core/FileNames.h"
 #include "imaging/DicomReader.h"
+#include "imaging/GraphicsConversionsLibrary.h"
 #include "imaging/PictureFile.h"
 
 #include <QFileInfo>
@@ -52,8 +52,13 @@ TPreviewPicture ReadDicomPreview(const QString& fileName, const QSize& box) {
 TPreviewPicture ReadPreviewPicture(const QString& fileName, const QSize& box) {
     if (!QFileInfo(fileName).isFile())
         return {};
-    if (PictureKey(fileName) == QLatin1String("DCM"))
-        return ReadDicomPreview(fileName, box);
+    try {
+        // Scanners name DICOM files "IM000001": the first bytes tell.
+        if (PictureFileKey(fileName) == QLatin1String("DCM"))
+            return ReadDicomPreview(fileName, box);
+    } catch (const EError&) {
+        return {};
+    }
     QImageReader reader(fileName);
     reader.setAllocationLimit(PreviewAllocationLimitMb);
     // Photographs show upright, as the loader turns them.
