@@ -19,8 +19,8 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
 
 declare -A seeds=(
   [bmp]="bmp*" [jpeg]="jpeg*" [gif_ico]="gif* ico*" [png_tiff_webp]="png* tiff* webp*" [wmf]="wmf*" [emf]="emf*" [dicom]="dicom*" [settings]="settings*"
-  [annotations]="annotations*")
-targets=(bmp jpeg gif_ico png_tiff_webp wmf emf dicom settings annotations)
+  [annotations]="annotations*" [csv]="csv*")
+targets=(bmp jpeg gif_ico png_tiff_webp wmf emf dicom settings annotations csv)
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 mkdir -p "$build/fuzz-artifacts"
