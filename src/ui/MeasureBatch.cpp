@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 TPictureRow MeasureFile(const QString& file, const TMeasureOptions& options) {
