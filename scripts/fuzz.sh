@@ -18,9 +18,9 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
   -DTORVANE_FUZZ=ON "$@" >/dev/null
 
 declare -A seeds=(
-  [bmp]="bmp*" [jpeg]="jpeg*" [gif_ico]="gif* ico*" [png_tiff_webp]="png* tiff* webp*" [wmf]="wmf*" [emf]="emf*" [dicom]="dicom*" [settings]="settings*"
+  [bmp]="bmp*" [jpeg]="jpeg*" [gif_ico]="gif* ico*" [png_tiff_webp]="png* tiff* webp*" [wmf]="wmf*" [emf]="emf*" [dicom]="dicom*" [raw]="dng*" [settings]="settings*"
   [annotations]="annotations*" [csv]="csv*")
-targets=(bmp jpeg gif_ico png_tiff_webp wmf emf dicom settings annotations csv)
+targets=(bmp jpeg gif_ico png_tiff_webp wmf emf dicom raw settings annotations csv)
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 mkdir -p "$build/fuzz-artifacts"

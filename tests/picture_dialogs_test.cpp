@@ -236,7 +236,7 @@ TEST_F(PictureDialogsTest, OpenDialogOffersEveryTypeTheLoaderReads) {
     EXPECT_EQ(dialog.nameFilters(),
               QStringList({
                   QStringLiteral("图片文件 (*.bmp *.jpg *.jpeg *.jpe *.png *.tif *.tiff *.webp *.gif "
-                                 "*.ico *.wmf *.emf *.dcm)"),
+                                 "*.ico *.wmf *.emf *.dcm *.cr2 *.cr3 *.nef *.arw *.dng *.orf *.raf *.rw2)"),
                   QStringLiteral("位图 (*.bmp)"),
                   QStringLiteral("JPEG 图像 (*.jpg *.jpeg *.jpe)"),
                   QStringLiteral("PNG 图像 (*.png)"),
@@ -247,6 +247,7 @@ TEST_F(PictureDialogsTest, OpenDialogOffersEveryTypeTheLoaderReads) {
                   QStringLiteral("图元文件 (*.wmf)"),
                   QStringLiteral("增强型图元文件 (*.emf)"),
                   QStringLiteral("DICOM 图像 (*.dcm)"),
+                  QStringLiteral("相机 RAW 文件 (*.cr2 *.cr3 *.nef *.arw *.dng *.orf *.raf *.rw2)"),
                   QStringLiteral("所有文件 (*)"),
               }));
     EXPECT_EQ(dialog.selectedNameFilter(), dialog.nameFilters().first());

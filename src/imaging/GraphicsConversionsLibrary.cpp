@@ -10,11 +10,15 @@
 #include "imaging/PictureFile.h"
 #include "imaging/PictureSignature.h"
 #include "imaging/QtImageReader.h"
+#include "imaging/RawReader.h"
 
 #include <QFileInfo>
 #include <new>
 
 namespace {
+
+// LibRaw tells the camera makers' formats apart by their content.
+const QStringList CameraRawKeys = {"CR2", "CR3", "NEF", "ARW", "DNG", "ORF", "RAF", "RW2"};
 
 // Resize keeping the top-left (new area white) and go to 24 bits.
 void PrepareTarget(QSize size, Picture& target) {
@@ -90,16 +94,23 @@ void Decode(const QString& fileName, const QString& key, Picture& target) {
         LoadMetafile(fileName, target, true);
     else if (key == QLatin1String("DCM"))
         DrawOnTarget(DecodeDicomFile(ReadPictureFile(fileName)), target);
+    else if (CameraRawKeys.contains(key))
+        DrawOnTarget(DecodeRawFile(ReadPictureFile(fileName)), target);
 }
 
 } // namespace
 
+bool HasPictureKey(const QString& fileName) {
+    static const QStringList keys =
+        QStringList{"BMP", "EMF", "GIF", "ICO", "JPG", "DCM", "WMF", "PNG", "TIF", "WEBP"} + CameraRawKeys;
+    return keys.contains(PictureKey(fileName));
+}
+
 QString PictureFileKey(const QString& fileName) {
-    static const QStringList keys = {"BMP", "EMF", "GIF", "ICO", "JPG", "DCM", "WMF", "PNG", "TIF", "WEBP"};
-    const QString key = PictureKey(fileName);
     // A name that says nothing: the first bytes may (a pipe or a folder is
     // refused before anything is read).
-    return keys.contains(key) ? key : PictureKeyFromContent(ReadPictureFileHead(fileName, SignatureBytes));
+    return HasPictureKey(fileName) ? PictureKey(fileName)
+                                   : PictureKeyFromContent(ReadPictureFileHead(fileName, SignatureBytes));
 }
 
 void LoadPictureFile(const QString& fileName, Picture& target) {

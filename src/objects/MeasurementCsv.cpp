@@ -19,14 +19,14 @@ QString Field(const QString& text) {
     return QLatin1Char('"') + field + QLatin1Char('"');
 }
 
-QString Line(const QStringList& fields) {
+} // namespace
+
+QString CsvLine(const QStringList& fields) {
     QStringList quoted;
     for (const QString& field : fields)
         quoted << Field(field);
     return quoted.join(QLatin1Char(',')) + QStringLiteral("\r\n");
 }
-
-} // namespace
 
 QByteArray MeasurementsCsv(const QString& pictureName, const QString& calibration, const TDisplayUnit& units,
                            const std::vector<TMeasurement>& measurements) {
@@ -41,7 +41,7 @@ QByteArray MeasurementsCsv(const QString& pictureName, const QString& calibratio
     header << QStringLiteral("文本");
     for (size_t i = 1; i <= mostPoints; ++i)
         header << QStringLiteral("X%1").arg(i) << QStringLiteral("Y%1").arg(i);
-    QString text = Line(header);
+    QString text = CsvLine(header);
 
     int number = 0;
     for (const TMeasurement& m : measurements) {
@@ -56,7 +56,7 @@ QByteArray MeasurementsCsv(const QString& pictureName, const QString& calibratio
         // Every row as wide as the header, as spreadsheet programs expect.
         while (row.size() < header.size())
             row << QString();
-        text += Line(row);
+        text += CsvLine(row);
     }
-    return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
+    return CsvByteOrderMark + text.toUtf8();
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 // The measurement table as a CSV file that spreadsheet programs and data
@@ -17,3 +18,10 @@
 // spreadsheet would take for a formula starts with "'".
 QByteArray MeasurementsCsv(const QString& pictureName, const QString& calibration, const TDisplayUnit& units,
                            const std::vector<TMeasurement>& measurements);
+
+// What every CSV file of the program starts with, so that spreadsheet
+// programs read it as UTF-8.
+inline const QByteArray CsvByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
+// One line of such a file: the fields quoted where they must be and guarded
+// against formulas, joined by commas, ended by CR LF.
+QString CsvLine(const QStringList& fields);

@@ -7,6 +7,7 @@
 #include "ui/CommandLine.h"
 #include "ui/FontDialog.h"
 #include "ui/Main.h"
+#include "ui/MeasureCommand.h"
 #include "ui/MeasureHintWindow.h"
 #include "ui/ModalChoice.h"
 #include "ui/PenSet.h"
@@ -59,9 +60,19 @@ int RunTorvane(int argc, char* argv[]) {
     QStringList given;
     for (int i = 0; i < argc; ++i)
         given << QString::fromLocal8Bit(argv[i]);
+    if (given.value(1) == QLatin1String("measure"))
+        return RunMeasure(argv[0], given.mid(2));
     if (const auto answer = CommandLineAnswer(given)) {
         std::fputs(answer->toLocal8Bit().constData(), stdout);
         return 0;
+    }
+    // Checked before Qt takes its own options out, so that a mistyped option
+    // is refused without a display.
+    QString named;
+    try {
+        named = PictureArgument(given);
+    } catch (const EUsageError& error) {
+        return ReportUsageError(error, WindowUsage());
     }
     TApplication app(argc, argv);
     InstallFontSubstitutes();
@@ -84,8 +95,6 @@ int RunTorvane(int argc, char* argv[]) {
     window.showMaximized();
     // A picture named on the command line, as a file manager hands it over, opens
     // once the message loop runs, so that a failure reaches the error display.
-    // Qt has taken its own options out of the arguments by now.
-    const QString named = PictureArgument(QCoreApplication::arguments());
     if (!named.isEmpty())
         QMetaObject::invokeMethod(
             &window, [&window, named] { window.OpenPictureFile(named); }, Qt::QueuedConnection);

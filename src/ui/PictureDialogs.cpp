@@ -36,7 +36,7 @@ TOpenPictureDialog::TOpenPictureDialog(QWidget* owner) : TPictureFileDialog(owne
     setFileMode(QFileDialog::ExistingFile);
     setNameFilters({
         QStringLiteral("图片文件 (*.bmp *.jpg *.jpeg *.jpe *.png *.tif *.tiff *.webp *.gif *.ico *.wmf "
-                       "*.emf *.dcm)"),
+                       "*.emf *.dcm *.cr2 *.cr3 *.nef *.arw *.dng *.orf *.raf *.rw2)"),
         QStringLiteral("位图 (*.bmp)"),
         QStringLiteral("JPEG 图像 (*.jpg *.jpeg *.jpe)"),
         QStringLiteral("PNG 图像 (*.png)"),
@@ -47,6 +47,7 @@ TOpenPictureDialog::TOpenPictureDialog(QWidget* owner) : TPictureFileDialog(owne
         QStringLiteral("图元文件 (*.wmf)"),
         QStringLiteral("增强型图元文件 (*.emf)"),
         QStringLiteral("DICOM 图像 (*.dcm)"),
+        QStringLiteral("相机 RAW 文件 (*.cr2 *.cr3 *.nef *.arw *.dng *.orf *.raf *.rw2)"),
         QStringLiteral("所有文件 (*)"),
     });
 }

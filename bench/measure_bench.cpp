@@ -1,0 +1,131 @@
+// The batch measurement over 6000 x 4000 JPEG photographs, beside the floor
+// of decoding the same files alone (the program's own loader, on as many
+// threads, each taking the next file), all measured in each repetition. Read
+// the median line: "x_decode" is the batch with two jobs as a multiple of
+// decoding with two threads, "speedup" the batch with one job over the batch
+// with two (2 would be perfect on two free cores).
+#include "Measure.h"
+
+#include "core/Jpeg.h"
+#include "core/Picture.h"
+#include "imaging/GraphicsConversionsLibrary.h"
+#include "ui/MeasureBatch.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 6000;
+constexpr int kHeight = 4000;
+// Few enough to run in a minute or two on a shared machine.
+constexpr int kPictures = 6;
+
+// Smooth shading with fine grain, so that each file has a photograph's size.
+QByteArray PhotographJpeg() {
+    QImage photo(kWidth, kHeight, QImage::Format_BGR888);
+    std::mt19937 random(29);
+    for (int y = 0; y < kHeight; ++y) {
+        uchar* row = photo.scanLine(y);
+        for (int x = 0; x < kWidth; ++x) {
+            const double shade = 0.5 + 0.5 * std::sin(x / 310.0) * std::cos(y / 170.0);
+            const int grain = static_cast<int>(random() % 24);
+            row[3 * x] = static_cast<uchar>(40 + 150 * shade + grain);
+            row[3 * x + 1] = static_cast<uchar>(90 + 100 * (1 - shade) + grain);
+            row[3 * x + 2] = static_cast<uchar>(60 + 120 * (x + y) / (kWidth + kHeight) + grain);
+        }
+    }
+    return EncodeJpeg(photo, 92);
+}
+
+const QStringList& PhotographFiles() {
+    static QTemporaryDir folder;
+    static const QStringList files = [] {
+        const QByteArray jpeg = PhotographJpeg();
+        QStringList names;
+        for (int i = 0; i < kPictures; ++i) {
+            names << folder.filePath(QStringLiteral("photo%1.jpg").arg(i));
+            QFile file(names.last());
+            if (!file.open(QIODevice::WriteOnly) || file.write(jpeg) < 0)
+                qFatal("cannot write the photographs");
+        }
+        return names;
+    }();
+    return files;
+}
+
+// The floor: every file decoded by the loader on so many threads, each
+// picture let go before the thread takes the next file.
+void DecodeAlone(const QStringList& files, int threads) {
+    std::atomic<qsizetype> next{0};
+    std::vector<std::thread> workers;
+    for (int i = 0; i < threads; ++i)
+        workers.emplace_back([&] {
+            for (qsizetype index = next++; index < files.size(); index = next++) {
+                Picture picture;
+                LoadPictureFile(files[index], picture);
+                benchmark::DoNotOptimize(picture.Image().constBits());
+            }
+        });
+    for (std::thread& worker : workers)
+        worker.join();
+}
+
+void MeasureAll(const QStringList& files, int jobs) {
+    QByteArray csv;
+    const std::atomic<bool> never{false};
+    MeasureBatch(
+        files, {}, jobs, [&](const TPictureRow& row) { csv += row.File.toUtf8(); }, [](int) {}, never);
+    benchmark::DoNotOptimize(csv.constData());
+}
+
+void BM_MeasureBatch(benchmark::State& state) {
+    const QStringList& files = PhotographFiles();
+    double floor = 0, twoJobs = 0, oneJob = 0;
+    // The three in turn, starting from another each repetition, so that what
+    // the machine's other work does to one falls on all of them alike.
+    static int first = 0;
+    for (auto _ : state) {
+        double once = 0;
+        for (int turn = 0; turn < 3; ++turn) {
+            switch ((first + turn) % 3) {
+            case 0:
+                floor += SecondsOf([&] { DecodeAlone(files, 2); });
+                break;
+            case 1:
+                once = SecondsOf([&] { MeasureAll(files, 2); });
+                break;
+            default:
+                oneJob += SecondsOf([&] { MeasureAll(files, 1); });
+            }
+        }
+        ++first;
+        twoJobs += once;
+        state.SetIterationTime(once);
+    }
+    state.counters["x_decode"] = twoJobs / floor;
+    state.counters["speedup"] = oneJob / twoJobs;
+    state.counters["floor_ms"] = 1000 * floor / static_cast<double>(state.iterations());
+}
+
+} // namespace
+
+BENCHMARK(BM_MeasureBatch)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(6)
+    ->ReportAggregatesOnly();
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

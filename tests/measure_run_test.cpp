@@ -1,0 +1,227 @@
+// The batch measurement as a user runs it: the program itself, with no
+// display and no Qt platform named in its environment.
+#include "core/Jpeg.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Rows = QList<QStringList>;
+
+// What Python's csv module reads from the bytes; fails the test when it reads
+// nothing or raises.
+Rows ReadWithPython(const QByteArray& csv) {
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"), QStringLiteral("import csv, io, json, sys\n"
+                                                       "text = io.TextIOWrapper(sys.stdin.buffer, encoding='utf-8-sig', newline='')\n"
+                                                       "print(json.dumps(list(csv.reader(text, strict=True))))\n")});
+    python.write(csv);
+    python.closeWriteChannel();
+    EXPECT_TRUE(python.waitForFinished(30000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    Rows rows;
+    for (const QJsonValue& row : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
+        QStringList fields;
+        for (const QJsonValue& field : row.toArray())
+            fields << field.toString();
+        rows << fields;
+    }
+    return rows;
+}
+
+struct Outcome {
+    int status = -1;
+    QByteArray out, err;
+};
+
+struct MeasureRun : ::testing::Test {
+    QTemporaryDir folder;
+    QDir dir{folder.path()};
+
+    QProcessEnvironment Environment() const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        return environment;
+    }
+    void Start(QProcess& program, const QStringList& arguments) const {
+        program.setProcessEnvironment(Environment());
+        program.setWorkingDirectory(folder.path());
+        program.start(QStringLiteral(TORVANE_PROGRAM), arguments);
+        ASSERT_TRUE(program.waitForStarted());
+    }
+    Outcome Torvane(const QStringList& arguments) const {
+        QProcess program;
+        Start(program, arguments);
+        EXPECT_TRUE(program.waitForFinished(120000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        return {program.exitCode(), program.readAllStandardOutput(), program.readAllStandardError()};
+    }
+    void Write(const QString& name, const QByteArray& bytes) {
+        dir.mkpath(QFileInfo(dir.filePath(name)).path());
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    static QByteArray Jpeg(int width, int height) {
+        QImage image(width, height, QImage::Format_BGR888);
+        image.fill(QColor(200, 120, 40));
+        return EncodeJpeg(image, 90);
+    }
+};
+
+const QStringList Header{"图片", "宽度（像素）", "高度（像素）", "标定", "单位", "错误"};
+
+} // namespace
+
+// Pictures of several kinds and sizes in nested folders, a name a CSV must
+// quote, a damaged and an empty file: one row each, in sorted order, the same
+// with any number of jobs, and in the file --csv names.
+TEST_F(MeasureRun, FolderGivesOneRowPerPictureWhateverTheJobs) {
+    Write(QStringLiteral("photos/b/stone, \"cut\".jpg"), Jpeg(64, 48));
+    Write(QStringLiteral("photos/a.jpg"), Jpeg(30, 20));
+    Write(QStringLiteral("photos/b/c/宝石.jpg"), Jpeg(17, 33));
+    Write(QStringLiteral("photos/=sum.jpg"), Jpeg(5, 7));
+    Write(QStringLiteral("photos/damaged.jpg"), Jpeg(64, 48).left(300));
+    Write(QStringLiteral("photos/empty.png"), QByteArray());
+    Write(QStringLiteral("photos/notes.txt"), "not a picture");
+    {
+        QImage png(40, 10, QImage::Format_RGB32);
+        png.fill(Qt::red);
+        ASSERT_TRUE(png.save(dir.filePath(QStringLiteral("photos/b/d.png"))));
+    }
+    Write(QStringLiteral("Kelvarn.ini"), "[Calibrations]\r\n显微镜=0.5:1, mm, 2\r\n");
+
+    const Outcome one = Torvane({"measure", "--jobs", "1", "--calibration", "显微镜", "photos"});
+    EXPECT_EQ(one.status, 1) << one.err.toStdString();
+    const Rows rows = ReadWithPython(one.out);
+    const Rows expected{Header,
+                        {"photos/=sum.jpg", "5", "7", "显微镜", "毫米", ""},
+                        {"photos/a.jpg", "30", "20", "显微镜", "毫米", ""},
+                        {"photos/b/c/宝石.jpg", "17", "33", "显微镜", "毫米", ""},
+                        {"photos/b/d.png", "40", "10", "显微镜", "毫米", ""},
+                        {"photos/b/stone, \"cut\".jpg", "64", "48", "显微镜", "毫米", ""}};
+    ASSERT_EQ(rows.size(), 8) << one.out.toStdString();
+    Rows measured = rows;
+    for (const int error : {6, 7}) {
+        SCOPED_TRACE(error);
+        EXPECT_TRUE(measured[error][0].endsWith(error == 6 ? "damaged.jpg" : "empty.png"));
+        EXPECT_EQ(measured[error][1], QString());
+        EXPECT_TRUE(measured[error][5].startsWith(QStringLiteral("无法打开图片文件 ") + measured[error][0]))
+            << measured[error][5].toStdString();
+        EXPECT_TRUE(one.err.contains(measured[error][5].toUtf8())) << "errors are told on standard error";
+    }
+    measured.removeAt(7);
+    measured.removeAt(6);
+    EXPECT_EQ(measured, expected);
+    EXPECT_FALSE(one.err.contains("张/秒")) << "no progress bar off a terminal";
+    EXPECT_TRUE(one.out.startsWith("\xEF\xBB\xBF"));
+
+    const Outcome two = Torvane({"measure", "--jobs=2", "--calibration", "显微镜", "photos"});
+    EXPECT_EQ(two.status, 1);
+    EXPECT_EQ(two.out, one.out);
+
+    const Outcome toFile = Torvane({"measure", "--csv", "out.csv", "--calibration", "显微镜", "photos"});
+    EXPECT_EQ(toFile.status, 1);
+    EXPECT_TRUE(toFile.out.isEmpty());
+    QFile written(dir.filePath(QStringLiteral("out.csv")));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), one.out);
+
+    // Only the good pictures: every one measured.
+    const Outcome good = Torvane({"measure", "--unit", "um", "photos/a.jpg", "photos/b"});
+    EXPECT_EQ(good.status, 0) << good.err.toStdString();
+    const Rows goodRows = ReadWithPython(good.out);
+    ASSERT_EQ(goodRows.size(), 5);
+    EXPECT_EQ(goodRows[1], (QStringList{"photos/a.jpg", "30", "20", "未标定", "微米", ""}));
+}
+
+// The shards' files, concatenated in their order, hold the whole run's header
+// once and each of its rows once.
+TEST_F(MeasureRun, ShardsConcatenateToTheWholeRun) {
+    for (int i = 0; i < 7; ++i)
+        Write(QStringLiteral("p/%1.jpg").arg(i), Jpeg(10 + i, 5));
+    Write(QStringLiteral("p/bad.jpg"), "bad");
+    const Outcome whole = Torvane({"measure", "p"});
+    EXPECT_EQ(whole.status, 1);
+    const Rows wholeRows = ReadWithPython(whole.out);
+    ASSERT_EQ(wholeRows.size(), 9);
+    for (int count : {1, 2, 3, 9}) {
+        QByteArray together;
+        for (int index = 1; index <= count; ++index) {
+            const Outcome shard = Torvane({"measure", "--shard", QStringLiteral("%1/%2").arg(index).arg(count), "--jobs",
+                                       QString::number(index % 2 + 1), "p"});
+            EXPECT_EQ(shard.status, shard.out.contains("bad.jpg") ? 1 : 0) << index << "/" << count;
+            together += shard.out;
+        }
+        Rows rows = ReadWithPython(together);
+        ASSERT_EQ(rows.size(), wholeRows.size()) << count;
+        EXPECT_EQ(rows.first(), Header);
+        std::sort(rows.begin() + 1, rows.end());
+        Rows sorted = wholeRows;
+        std::sort(sorted.begin() + 1, sorted.end());
+        EXPECT_EQ(rows, sorted) << count;
+    }
+}
+
+// Ctrl+C mid-run: the pictures under way finish, and what is written is a
+// complete CSV of the list's first pictures.
+TEST_F(MeasureRun, InterruptLeavesACompleteCsvOfTheFinishedPictures) {
+    const QByteArray photograph = Jpeg(3000, 2000);
+    const int count = 40;
+    for (int i = 0; i < count; ++i)
+        Write(QStringLiteral("many/%1.jpg").arg(i, 2, 10, QLatin1Char('0')), photograph);
+    QProcess program;
+    Start(program, {"measure", "--jobs", "2", "many"});
+    QByteArray out;
+    // Interrupted once two rows are out.
+    while (out.count('\n') < 3 && program.state() == QProcess::Running) {
+        program.waitForReadyRead(10000);
+        out += program.readAllStandardOutput();
+    }
+    ::kill(static_cast<pid_t>(program.processId()), SIGINT);
+    ASSERT_TRUE(program.waitForFinished(60000));
+    out += program.readAllStandardOutput();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 130);
+    EXPECT_TRUE(program.readAllStandardError().contains("已中断"));
+    const Rows rows = ReadWithPython(out);
+    ASSERT_GE(rows.size(), 3);
+    EXPECT_LT(rows.size(), count + 1);
+    EXPECT_EQ(rows.first(), Header);
+    for (qsizetype i = 1; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i], (QStringList{QStringLiteral("many/%1.jpg").arg(i - 1, 2, 10, QLatin1Char('0')), "3000",
+                                        "2000", "未标定", "厘米", ""}));
+}
+
+TEST_F(MeasureRun, UnknownOptionIsAnErrorWithTheUsage) {
+    const struct {
+        QStringList arguments;
+        const char* usage;
+    } cases[] = {
+        {{"--foo"}, "用法：torvane [图片文件]"},
+        {{"photo.jpg", "-x"}, "用法：torvane [图片文件]"},
+        {{"measure", "--foo", "photos"}, "用法：torvane measure"},
+        {{"measure"}, "用法：torvane measure"},
+        {{"measure", "--jobs", "0", "photos"}, "用法：torvane measure"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = Torvane(c.arguments);
+        EXPECT_EQ(run.status, 2) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(c.usage)) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+    const Outcome help = Torvane({"measure", "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.contains("--shard"));
+}
