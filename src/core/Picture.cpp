@@ -2,6 +2,7 @@
 
 #include "core/Canvas.h"
 #include "core/Errors.h"
+#include "core/PictureMemory.h"
 #include "core/SafeFileWriter.h"
 
 #include <algorithm>
@@ -55,7 +56,9 @@ void FillWhite(QImage& image) {
 QImage NewImage(int width, int height, QImage::Format format) {
     if (width <= 0 || height <= 0)
         return QImage();
-    QImage image(width, height, format);
+    // Rows take whole 32-bit words, so a narrow picture takes more than its pixels.
+    const qsizetype bytes = (qsizetype(width) * QImage::toPixelFormat(format).bitsPerPixel() + 31) / 32 * 4 * height;
+    QImage image = bytes >= LargePictureBytes ? LargeImage(width, height, format) : QImage(width, height, format);
     if (image.isNull())
         throw EOutOfResources();
     return image;
