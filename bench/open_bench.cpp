@@ -1,9 +1,15 @@
 // Opening a 6000 x 4000 JPEG photograph as the program opens it (a document
 // built from the file), beside the floor of libjpeg-turbo's own floating-point
-// decode of the same file into fresh memory, both measured in each of 9
-// repetitions. Read the median line: "x_floor" is the time as a multiple of
-// the floor, "peak_copies" the most memory opening held at once, in copies of
-// the 24-bit picture (the picture the document keeps is one).
+// decode of the same file into memory already in use (djpeg -dct float's
+// work), both measured in each of 9 repetitions. Read the median line:
+// - "cpu_x_floor": the processor time of all threads as a multiple of the
+//   floor's (goal <= 1.3);
+// - "x_floor": the wall time of opening as a multiple of the floor's;
+// - "screen_x_floor": the wall time to the picture on screen (opening and the
+//   first composition of a 1600 x 1000 view) as a multiple of the floor's
+//   (goal <= 1.2);
+// - "peak_copies": the most memory opening held at once, in copies of the
+//   24-bit picture (the picture the document keeps is one).
 #include "Measure.h"
 
 #include "core/Document.h"
@@ -16,6 +22,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -52,8 +59,8 @@ const QString& PhotographFile() {
 }
 
 // The floor: read the file and let libjpeg decode it with the floating-point
-// inverse DCT into blue, green, red rows of fresh memory, as many rows a call
-// as the library hands out.
+// inverse DCT into blue, green, red rows of memory already in use, as many
+// rows a call as the library hands out.
 void DecodeWithLibjpeg(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -70,38 +77,59 @@ void DecodeWithLibjpeg(const QString& fileName) {
     info.dct_method = JDCT_FLOAT;
     jpeg_start_decompress(&info);
     const size_t stride = (info.output_width * 3 + 3) & ~3u;
-    std::unique_ptr<JSAMPLE[]> pixels(new JSAMPLE[stride * info.output_height]);
+    static std::vector<JSAMPLE> pixels;
+    pixels.resize(stride * info.output_height);
     while (info.output_scanline < info.output_height) {
         JSAMPROW rows[16];
         const JDIMENSION count =
             std::min<JDIMENSION>(16, info.output_height - info.output_scanline);
         for (JDIMENSION i = 0; i < count; ++i)
-            rows[i] = pixels.get() + (info.output_scanline + i) * stride;
+            rows[i] = pixels.data() + (info.output_scanline + i) * stride;
         jpeg_read_scanlines(&info, rows, count);
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    benchmark::DoNotOptimize(pixels.get());
+    benchmark::DoNotOptimize(pixels.data());
+}
+
+// The view the window shows first: its top-left 1600 x 1000 pixels, composed
+// into a 32-bit buffer as the window's surface holds it.
+void ComposeFirstView(TVectorGraph& document) {
+    const QRect view = QRect(0, 0, 1600, 1000) & document.ZoomedRect();
+    Picture buffer;
+    buffer.SetImage(NewImage(view.width(), view.height(), QImage::Format_RGB32), pf32bit);
+    buffer.ShowDisplayPart(view.topLeft(), document.ZoomedSize(), view);
+    document.ComposeRect(view, buffer);
+    benchmark::DoNotOptimize(buffer.Image().constBits());
 }
 
 void BM_OpenJpeg(benchmark::State& state) {
     const QString& fileName = PhotographFile();
-    double opening = 0;
-    double floor = 0;
+    DecodeWithLibjpeg(fileName);
+    double opening = 0, openingCpu = 0, onScreen = 0;
+    double floor = 0, floorCpu = 0;
     qint64 peak = 0;
     for (auto _ : state) {
-        floor += SecondsOf([&] { DecodeWithLibjpeg(fileName); });
+        floorCpu += CpuSecondsOf([&] { floor += SecondsOf([&] { DecodeWithLibjpeg(fileName); }); });
         double once = 0;
         peak = std::max(peak, PeakGrowthOf([&] {
-                            once = SecondsOf([&] {
-                                TVectorGraph document(nullptr, fileName, LoadPictureFile);
-                                benchmark::DoNotOptimize(document.BasePicture.Image().constBits());
+                            openingCpu += CpuSecondsOf([&] {
+                                once = SecondsOf([&] {
+                                    TVectorGraph document(nullptr, fileName, LoadPictureFile);
+                                    benchmark::DoNotOptimize(document.BasePicture.Image().constBits());
+                                });
                             });
                         }));
         opening += once;
+        onScreen += SecondsOf([&] {
+            TVectorGraph document(nullptr, fileName, LoadPictureFile);
+            ComposeFirstView(document);
+        });
         state.SetIterationTime(once);
     }
+    state.counters["cpu_x_floor"] = openingCpu / floorCpu;
     state.counters["x_floor"] = opening / floor;
+    state.counters["screen_x_floor"] = onScreen / floor;
     state.counters["floor_ms"] = 1000 * floor / static_cast<double>(state.iterations());
     state.counters["peak_copies"] = static_cast<double>(peak) / (3.0 * kWidth * kHeight);
 }

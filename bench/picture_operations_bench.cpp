@@ -1,16 +1,19 @@
 // Every picture operation on a 6000 x 4000 24-bit picture, and undoing and
 // redoing one, each beside the floor of a plain copy of the same picture into
-// fresh memory, measured in the same repetition; 9 repetitions. Read the
-// median line of each: "x_copy" is the time as a multiple of that copy,
-// "peak_copies" the most memory the step held at once beyond what the process
-// held before, in copies of the picture (the operation's own result is one).
+// memory already in use, measured in the same repetition; 9 repetitions. Read
+// the median line of each: "x_copy" is the time as a multiple of that copy
+// (goal <= 2), "peak_copies" the most memory the step held at once beyond what
+// the process held before, in copies of the picture (the operation's own
+// result is one).
 //
-// Fresh memory is what the program gets for a new picture: on these machines
-// faulting its pages in costs far more than moving the bytes.
+// Sharpen and smooth also run on one thread in each repetition:
+// "x_one_thread" is the wall time on the machine's cores as a multiple of
+// that (goal <= 0.6 on two cores).
 #include "Measure.h"
 
 #include "core/Document.h"
 #include "core/Picture.h"
+#include "core/RowBands.h"
 #include "imaging/Filters.h"
 #include "imaging/Transforms.h"
 
@@ -31,39 +34,50 @@ const Picture& Photo() {
     return photo;
 }
 
-// The floor: a plain copy of the picture's bytes into a new picture.
 double CopySeconds() {
-    return SecondsOf([] {
-        const QImage copy = Photo().Image().copy();
-        benchmark::DoNotOptimize(copy.constBits());
-    });
+    static QImage used;
+    return CopyIntoUsedSeconds(Photo().Image(), used);
 }
 
 // Times the step beside the floor in every repetition, and keeps the highest
 // memory any run of the step held.
-void Measure(benchmark::State& state, const std::function<void()>& step) {
+void Measure(benchmark::State& state, const std::function<void()>& step, bool alsoOnOneThread = false) {
     double total = 0;
     double floor = 0;
+    double oneThread = 0;
     qint64 peak = 0;
     for (auto _ : state) {
         floor += CopySeconds();
         double once = 0;
         peak = std::max(peak, PeakGrowthOf([&] { once = SecondsOf(step); }));
         total += once;
+        if (alsoOnOneThread) {
+            const int threads = RowThreads();
+            const qsizetype bytes = MinimumBandBytes();
+            SetRowBanding(1, bytes);
+            oneThread += SecondsOf(step);
+            SetRowBanding(threads, bytes);
+        }
         state.SetIterationTime(once);
     }
     state.counters["x_copy"] = total / floor;
     state.counters["copy_ms"] = 1000 * floor / static_cast<double>(state.iterations());
     state.counters["peak_copies"] =
         static_cast<double>(peak) / static_cast<double>(Photo().Image().sizeInBytes());
+    if (alsoOnOneThread)
+        state.counters["x_one_thread"] = total / oneThread;
 }
 
-template <typename Operation> void BM_Operation(benchmark::State& state) {
-    Measure(state, [] {
-        Operation operation(nullptr, nullptr);
-        operation.ComputeResult(Photo());
-        benchmark::DoNotOptimize(operation.ResultPicture.Image().constBits());
-    });
+template <typename Operation> void RunOperation() {
+    Operation operation(nullptr, nullptr);
+    operation.ComputeResult(Photo());
+    benchmark::DoNotOptimize(operation.ResultPicture.Image().constBits());
+}
+
+template <typename Operation> void BM_Operation(benchmark::State& state) { Measure(state, RunOperation<Operation>); }
+
+template <typename Operation> void BM_Filter(benchmark::State& state) {
+    Measure(state, RunOperation<Operation>, true);
 }
 
 // Undo and redo of a rotation: the rotated picture was computed when the
@@ -92,8 +106,8 @@ PICTURE_BENCHMARK(BM_Operation<TRotate270>);
 PICTURE_BENCHMARK(BM_Operation<TImageFlipH>);
 PICTURE_BENCHMARK(BM_Operation<TImageFlipV>);
 PICTURE_BENCHMARK(BM_Operation<TInvertRect>);
-PICTURE_BENCHMARK(BM_Operation<TAcute>);
-PICTURE_BENCHMARK(BM_Operation<TNoAcute>);
+PICTURE_BENCHMARK(BM_Filter<TAcute>);
+PICTURE_BENCHMARK(BM_Filter<TNoAcute>);
 PICTURE_BENCHMARK(BM_UndoRedoRotation);
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/Canvas.h"
 #include "core/Picture.h"
 #include "core/Platform.h"
+#include "core/RowBands.h"
 #include "core/Transact.h"
 
 #include <QFile>
@@ -136,4 +137,21 @@ class AddressSpaceLimit : public ResourceLimit {
 public:
     explicit AddressSpaceLimit(rlim_t growth)
         : ResourceLimit(RLIMIT_AS, AddressSpaceInUse() + growth) {}
+};
+
+// While it lives, picture rows are split over the given threads into bands of
+// at least the given bytes (0: down to a band per row); the split before comes
+// back after.
+class RowBanding {
+public:
+    RowBanding(int threads, qsizetype minimumBandBytes) : threads_(RowThreads()), bytes_(MinimumBandBytes()) {
+        SetRowBanding(threads, minimumBandBytes);
+    }
+    ~RowBanding() { SetRowBanding(threads_, bytes_); }
+    RowBanding(const RowBanding&) = delete;
+    RowBanding& operator=(const RowBanding&) = delete;
+
+private:
+    int threads_;
+    qsizetype bytes_;
 };

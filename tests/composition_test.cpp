@@ -272,3 +272,21 @@ TEST(Composition, TheWholeCompositeMadeInStripsEqualsTheOracle) {
     document.AddEntry(std::move(ellipse));
     EXPECT_EQ(Differences(WholeComposite(document), document.Compose(), document.ZoomedRect()), std::string());
 }
+
+// The composite is made over the cores, row bands at a time: however its rows
+// are split, down to a band per row, it has the bytes one thread makes.
+TEST(Composition, TheWholeCompositeOnManyThreadsEqualsItOnOne) {
+    for (unsigned seed = 2000; seed <= 2040; ++seed) {
+        RandomDocument maker(seed);
+        auto document = maker.Make();
+        Picture alone;
+        {
+            const RowBanding oneThread(1, 0);
+            alone = document->Compose();
+        }
+        const RowBanding split(5, 0);
+        const Picture banded = document->Compose();
+        ASSERT_EQ(alone.Image().size(), banded.Image().size()) << "seed " << seed;
+        EXPECT_EQ(Differences(alone, banded, document->ZoomedRect()), std::string()) << "seed " << seed;
+    }
+}

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "core/Errors.h"
+#include "core/PictureMemory.h"
 #include "core/Settings.h"
 #include "imaging/GraphicsConversionsLibrary.h"
 #include "objects/Lines.h"
@@ -310,6 +311,8 @@ TEST_F(MainWindowFixture, FailedOpenKeepsTheCurrentWork) {
         if (c.memory == RLIM_INFINITY) {
             EXPECT_THROW(w.OpenDocument(bad), EError) << c.name;
         } else {
+            // The memory freed pictures leave for reuse would hold this one.
+            ReleaseSparePictureMemory();
             const AddressSpaceLimit limit(c.memory);
             EXPECT_THROW(w.OpenDocument(bad), EOutOfResources) << c.name;
         }

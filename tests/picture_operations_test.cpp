@@ -2,6 +2,7 @@
 
 #include "core/Document.h"
 #include "core/Errors.h"
+#include "core/PictureMemory.h"
 #include "imaging/Filters.h"
 #include "imaging/Transforms.h"
 
@@ -168,6 +169,8 @@ void ExpectOnlyItsResultIsMade(const Picture& photo, const QImage& before) {
         EXPECT_EQ(result.Width() * result.Height(), photo.Width() * photo.Height()) << name;
     }
     {
+        // The memory freed results leave for reuse would serve the next.
+        ReleaseSparePictureMemory();
         const AddressSpaceLimit limit(WorkingBytes);
         EXPECT_THROW(Apply<Operation>(photo), EOutOfResources) << name;
     }

@@ -8,6 +8,7 @@
 #include "core/Jpeg.h"
 #include "core/PixelRows.h"
 #include "core/QtImageWriter.h"
+#include "core/RowBands.h"
 #include "core/SafeFileWriter.h"
 #include "core/Tint.h"
 
@@ -56,46 +57,53 @@ void TVectorGraph::StretchInto(const QRect& rect, Picture& target, const TTintTa
     // Enlarged, the columns in sight are converted once per row and then
     // repeated: fewer than the display pixels, and converted in bulk.
     const bool enlarged = zoomed.width() > latest.Width();
-    std::vector<quint32> columns(enlarged ? static_cast<size_t>(offsets[width - 1] - offsets[0]) / 3 + 1 : 0);
+    const size_t columnCount = enlarged ? static_cast<size_t>(offsets[width - 1] - offsets[0]) / 3 + 1 : 0;
     std::vector<int> index(enlarged ? static_cast<size_t>(width) : 0);
     for (size_t i = 0; i < index.size(); ++i)
         index[i] = (offsets[i] - offsets[0]) / 3;
     const int lastRow = row(area.bottom());
     const qsizetype rowBytes = offsets[width - 1] - offsets[0] + 3;
-    int previousRow = -1;
-    const quint32* previous = nullptr;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        auto* out = reinterpret_cast<quint32*>(target.ScanLine(y - origin.y())) + (area.left() - origin.x());
-        const int sourceRow = row(y);
-        if (sourceRow == previousRow) {
-            std::memcpy(out, previous, static_cast<size_t>(width) * 4);
-            continue;
-        }
-        const int nextRow = std::max(sourceRow + 1, row(y + 1));
-        if (nextRow <= lastRow)
-            PrefetchBytes(source.constScanLine(nextRow - sourceOrigin.y()) + offsets[0], rowBytes);
-        const uchar* in = source.constScanLine(sourceRow - sourceOrigin.y());
-        if (identity && zoomed.width() == latest.Width()) {
-            // Zoom 1 across: the pixels lie side by side.
-            Bgr24ToRgb32(in + offsets[0], out, width);
-        } else if (identity && enlarged) {
-            Bgr24ToRgb32(in + offsets[0], columns.data(), static_cast<int>(columns.size()));
-            RepeatPixels(columns.data(), static_cast<int>(columns.size()), index.data(), out, width);
-        } else if (identity) {
-            for (int i = 0; i < width; ++i) {
-                const uchar* p = in + offsets[i];
-                out[i] = 0xFF000000u | quint32(p[2]) << 16 | quint32(p[1]) << 8 | p[0];
+    // Rows are found from the bits taken once: a scan line asked for on
+    // several threads could copy a shared picture on each.
+    uchar* bits = target.ScanLine(0);
+    const qsizetype stride = target.Image().bytesPerLine();
+    ForEachRowBand(area.height(), 4 * qsizetype(width), [&](int first, int end) {
+        std::vector<quint32> columns(columnCount);
+        int previousRow = -1;
+        const quint32* previous = nullptr;
+        for (int y = area.top() + first; y < area.top() + end; ++y) {
+            auto* out = reinterpret_cast<quint32*>(bits + (y - origin.y()) * stride) + (area.left() - origin.x());
+            const int sourceRow = row(y);
+            if (sourceRow == previousRow) {
+                std::memcpy(out, previous, static_cast<size_t>(width) * 4);
+                continue;
             }
-        } else {
-            for (int i = 0; i < width; ++i) {
-                const uchar* p = in + offsets[i];
-                out[i] = 0xFF000000u | quint32(table[p[2]][2]) << 16 | quint32(table[p[1]][1]) << 8 |
-                         table[p[0]][0];
+            const int nextRow = std::max(sourceRow + 1, row(y + 1));
+            if (nextRow <= lastRow)
+                PrefetchBytes(source.constScanLine(nextRow - sourceOrigin.y()) + offsets[0], rowBytes);
+            const uchar* in = source.constScanLine(sourceRow - sourceOrigin.y());
+            if (identity && zoomed.width() == latest.Width()) {
+                // Zoom 1 across: the pixels lie side by side.
+                Bgr24ToRgb32(in + offsets[0], out, width);
+            } else if (identity && enlarged) {
+                Bgr24ToRgb32(in + offsets[0], columns.data(), static_cast<int>(columns.size()));
+                RepeatPixels(columns.data(), static_cast<int>(columns.size()), index.data(), out, width);
+            } else if (identity) {
+                for (int i = 0; i < width; ++i) {
+                    const uchar* p = in + offsets[i];
+                    out[i] = 0xFF000000u | quint32(p[2]) << 16 | quint32(p[1]) << 8 | p[0];
+                }
+            } else {
+                for (int i = 0; i < width; ++i) {
+                    const uchar* p = in + offsets[i];
+                    out[i] = 0xFF000000u | quint32(table[p[2]][2]) << 16 | quint32(table[p[1]][1]) << 8 |
+                             table[p[0]][0];
+                }
             }
+            previousRow = sourceRow;
+            previous = out;
         }
-        previousRow = sourceRow;
-        previous = out;
-    }
+    });
 }
 
 Picture TVectorGraph::GetZoomedPicture(const QRect& rect) const {
@@ -148,21 +156,19 @@ Picture TVectorGraph::Compose(const QRect& rect) {
     const int rows = static_cast<int>(
         std::clamp<qint64>(StripPixels / std::max(area.width(), 1), 1, std::max(area.height(), 1)));
     Picture strip = DisplayPart(QRect(area.topLeft(), QSize(area.width(), rows)), ZoomedSize());
+    uchar* bits = composite.ScanLine(0);
+    const qsizetype stride = composite.Image().bytesPerLine();
     for (int top = area.top(); top <= area.bottom(); top += rows) {
         const QRect part(QPoint(area.left(), top),
                          QSize(area.width(), std::min(rows, area.bottom() + 1 - top)));
         strip.ShowDisplayPart(part.topLeft(), ZoomedSize(), part);
         ComposeRect(part, strip);
-        for (int y = 0; y < part.height(); ++y) {
-            const auto* in = reinterpret_cast<const quint32*>(strip.ScanLine(y));
-            uchar* out = composite.ScanLine(top - area.top() + y);
-            for (int x = 0; x < part.width(); ++x) {
-                out[0] = static_cast<uchar>(in[x]);
-                out[1] = static_cast<uchar>(in[x] >> 8);
-                out[2] = static_cast<uchar>(in[x] >> 16);
-                out += 3;
-            }
-        }
+        const QImage& strip32 = strip.Image();
+        ForEachRowBand(part.height(), 4 * qsizetype(part.width()), [&](int first, int end) {
+            for (int y = first; y < end; ++y)
+                Rgb32ToBgr24(reinterpret_cast<const quint32*>(strip32.constScanLine(y)),
+                             bits + (top - area.top() + y) * stride, part.width());
+        });
     }
     composite.ShowDisplayPart(area.topLeft(), ZoomedSize(), area);
     return composite;

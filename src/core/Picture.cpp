@@ -2,6 +2,9 @@
 
 #include "core/Canvas.h"
 #include "core/Errors.h"
+#include "core/PictureMemory.h"
+#include "core/PixelRows.h"
+#include "core/RowBands.h"
 #include "core/SafeFileWriter.h"
 
 #include <algorithm>
@@ -50,12 +53,40 @@ void FillWhite(QImage& image) {
     }
 }
 
+// The image in another format. Between 24 and 32 bits, the formats of
+// photographs and of composition, the rows are converted here into picture
+// memory and over the cores; other formats are left to Qt.
+QImage Converted(const QImage& image, QImage::Format format) {
+    const QImage::Format from = image.format();
+    const bool widen = from == QImage::Format_BGR888 && format == QImage::Format_RGB32;
+    const bool narrow = from == QImage::Format_RGB32 && format == QImage::Format_BGR888;
+    if (!widen && !narrow) {
+        QImage converted = image.convertToFormat(format);
+        if (converted.isNull())
+            throw EOutOfResources();
+        return converted;
+    }
+    QImage converted = NewImage(image.width(), image.height(), format);
+    ForEachRowBand(image.height(), 4 * qsizetype(image.width()), [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            if (widen)
+                Bgr24ToRgb32(image.constScanLine(y), reinterpret_cast<quint32*>(converted.scanLine(y)), image.width());
+            else
+                Rgb32ToBgr24(reinterpret_cast<const quint32*>(image.constScanLine(y)), converted.scanLine(y),
+                             image.width());
+        }
+    });
+    return converted;
+}
+
 } // namespace
 
 QImage NewImage(int width, int height, QImage::Format format) {
     if (width <= 0 || height <= 0)
         return QImage();
-    QImage image(width, height, format);
+    // Rows take whole 32-bit words, so a narrow picture takes more than its pixels.
+    const qsizetype bytes = (qsizetype(width) * QImage::toPixelFormat(format).bitsPerPixel() + 31) / 32 * 4 * height;
+    QImage image = bytes >= LargePictureBytes ? LargeImage(width, height, format) : QImage(width, height, format);
     if (image.isNull())
         throw EOutOfResources();
     return image;
@@ -107,10 +138,7 @@ TPixelFormat PixelFormatOf(QImage::Format format) {
 QImage To24Bit(const QImage& image) {
     if (image.isNull() || image.format() == QImage::Format_BGR888)
         return image;
-    QImage converted = image.convertToFormat(QImage::Format_BGR888);
-    if (converted.isNull())
-        throw EOutOfResources();
-    return converted;
+    return Converted(image, QImage::Format_BGR888);
 }
 
 Picture::Picture() = default;
@@ -167,7 +195,7 @@ void Picture::SetImage(QImage image) {
     if (format == pf24bit && image.format() != QImage::Format_BGR888)
         image = To24Bit(image);
     else if (format == pf32bit && image.format() != QImage::Format_RGB32)
-        image = image.convertToFormat(QImage::Format_RGB32);
+        image = Converted(image, QImage::Format_RGB32);
     else if (format == pf8bit && image.format() != QImage::Format_Indexed8)
         image = image.convertToFormat(QImage::Format_Indexed8);
     else if (format == pf1bit && image.format() != QImage::Format_Mono)
@@ -184,7 +212,7 @@ void Picture::SetPixelFormat(TPixelFormat format) {
             converted = image_.convertToFormat(QImage::Format_Indexed8, Palette16(),
                                                Qt::ThresholdDither);
         else
-            converted = image_.convertToFormat(QtFormatOf(format));
+            converted = Converted(image_, QtFormatOf(format));
         if (converted.isNull())
             throw EOutOfResources();
         image_ = std::move(converted);

@@ -87,6 +87,14 @@ void Bgr24ToRgb32(const uchar* in, quint32* out, int count) {
     Bgr24ToRgb32Plain(in, out, count);
 }
 
+void Rgb32ToBgr24(const quint32* in, uchar* out, int count) {
+    for (int i = 0; i < count; ++i, out += 3) {
+        out[0] = static_cast<uchar>(in[i]);
+        out[1] = static_cast<uchar>(in[i] >> 8);
+        out[2] = static_cast<uchar>(in[i] >> 16);
+    }
+}
+
 void RepeatPixels(const quint32* pixels, int available, const int* index, quint32* out, int count) {
 #ifdef TORVANE_X86
     if (HasAvx2())

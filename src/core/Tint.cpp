@@ -2,6 +2,7 @@
 
 #include "core/Picture.h"
 #include "core/Region.h"
+#include "core/RowBands.h"
 
 
 int ClampByte(std::int32_t value) { return value > 255 ? 255 : value < 0 ? 0 : value; }
@@ -37,10 +38,22 @@ void TintRow32(const TTintTable& table, std::uint8_t* pixels, int count) {
 void TintPicture(Picture& picture, std::int32_t red, std::int32_t green, std::int32_t blue) {
     const TTintTable table = TintLookup(red, green, blue);
     picture.SetPixelFormat(pf24bit);
-    for (int y = 0; y < picture.Height(); ++y) {
-        uchar* row = picture.ScanLine(y);
-        TintRow(table, row, row, picture.Width());
-    }
+    if (picture.Empty())
+        return;
+    // A picture shared with another is tinted into picture memory of its own,
+    // not copied first and then tinted; one of its own is tinted in place.
+    QImage tinted = picture.Image().isDetached()
+                        ? QImage()
+                        : NewImage(picture.Width(), picture.Height(), QImage::Format_BGR888);
+    const QImage& source = picture.Image();
+    uchar* bits = tinted.isNull() ? picture.ScanLine(0) : tinted.bits();
+    const qsizetype stride = source.bytesPerLine();
+    ForEachRowBand(picture.Height(), stride, [&](int first, int end) {
+        for (int y = first; y < end; ++y)
+            TintRow(table, source.constScanLine(y), bits + y * stride, picture.Width());
+    });
+    if (!tinted.isNull())
+        picture.SetImage(std::move(tinted), pf24bit);
 }
 
 void TintRegion(Picture& picture, const Region& region, std::int32_t red, std::int32_t green,

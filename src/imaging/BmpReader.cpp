@@ -1,6 +1,7 @@
 #include "imaging/BmpReader.h"
 
 #include "core/Errors.h"
+#include "core/Picture.h"
 #include "imaging/PictureFile.h"
 
 #include <QFile>
@@ -132,7 +133,7 @@ DibHeader ReadDibHeader(const uchar* p, qsizetype available, qint64 maxPixels = 
 }
 
 QImage NewBitmapImage(const DibHeader& h, QImage::Format format) {
-    QImage image(static_cast<int>(h.width), static_cast<int>(h.height), format);
+    QImage image = NewImage(static_cast<int>(h.width), static_cast<int>(h.height), format);
     if (image.isNull())
         throw EOutOfResources();
     if (!h.palette.isEmpty())

@@ -1,6 +1,7 @@
 #include "imaging/DicomReader.h"
 
 #include "core/Errors.h"
+#include "core/Picture.h"
 #include "imaging/DicomElementCount.h"
 #include "imaging/PictureFile.h"
 
@@ -232,7 +233,7 @@ QImage DecodeDicomFile(const QByteArray& bytes) {
 
     const int width = static_cast<int>(image.getWidth());
     const int height = static_cast<int>(image.getHeight());
-    QImage result(width, height, QImage::Format_BGR888);
+    QImage result = NewImage(width, height, QImage::Format_BGR888);
     if (result.isNull())
         throw EOutOfResources();
     const bool grey = image.isMonochrome();

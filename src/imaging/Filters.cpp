@@ -1,5 +1,7 @@
 #include "imaging/Filters.h"
 
+#include "core/RowBands.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -14,6 +16,20 @@ struct TKernel {
 constexpr TKernel SharpenKernel{{{{0, -1, 0}, {-1, 5, -1}, {0, -1, 0}}}, 1};
 constexpr TKernel SmoothKernel{{{{1, 2, 1}, {2, 4, 2}, {1, 2, 1}}}, 16};
 
+// One row inside the border: bytes 3 to lastByte - 1 of out from the rows
+// above, at and below. Everything comes by value, so the compiler keeps it in
+// registers while bytes are written.
+template <const TKernel& Kernel>
+void ConvolveRow(const uchar* above, const uchar* row, const uchar* below, uchar* out, int lastByte) {
+    const auto& k = Kernel.Weight;
+    for (int i = 3; i < lastByte; ++i) {
+        const int sum = k[0][0] * above[i - 3] + k[0][1] * above[i] + k[0][2] * above[i + 3] +
+                        k[1][0] * row[i - 3] + k[1][1] * row[i] + k[1][2] * row[i + 3] +
+                        k[2][0] * below[i - 3] + k[2][1] * below[i] + k[2][2] * below[i + 3];
+        out[i] = static_cast<uchar>(std::clamp(sum / Kernel.Divisor, 0, 255));
+    }
+}
+
 // Writes to a new picture so that no output feeds another. The border keeps
 // the picture's pixels as converted to 24 bits. The kernel is a template
 // argument so that its weights and divisor are constants the compiler folds
@@ -26,23 +42,19 @@ void Convolve(Picture& picture) {
     QImage destination = NewImage(width, height, QImage::Format_BGR888);
     const size_t rowBytes = 3 * static_cast<size_t>(width);
     const int lastByte = 3 * (width - 1);
-    const auto& k = Kernel.Weight;
-    for (int y = 0; y < height; ++y) {
-        const uchar* row = source.constScanLine(y);
-        uchar* out = destination.scanLine(y);
-        // The whole row first: its ends are the border, the rest is overwritten.
-        std::memcpy(out, row, rowBytes);
-        if (y == 0 || y == height - 1)
-            continue;
-        const uchar* above = source.constScanLine(y - 1);
-        const uchar* below = source.constScanLine(y + 1);
-        for (int i = 3; i < lastByte; ++i) {
-            const int sum = k[0][0] * above[i - 3] + k[0][1] * above[i] + k[0][2] * above[i + 3] +
-                            k[1][0] * row[i - 3] + k[1][1] * row[i] + k[1][2] * row[i + 3] +
-                            k[2][0] * below[i - 3] + k[2][1] * below[i] + k[2][2] * below[i + 3];
-            out[i] = static_cast<uchar>(std::clamp(sum / Kernel.Divisor, 0, 255));
+    uchar* bits = destination.bits();
+    const qsizetype stride = destination.bytesPerLine();
+    ForEachRowBand(height, stride, [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            const uchar* row = source.constScanLine(y);
+            uchar* out = bits + y * stride;
+            // The whole row first: its ends are the border, the rest is overwritten.
+            std::memcpy(out, row, rowBytes);
+            if (y == 0 || y == height - 1)
+                continue;
+            ConvolveRow<Kernel>(source.constScanLine(y - 1), row, source.constScanLine(y + 1), out, lastByte);
         }
-    }
+    });
     picture.SetImage(std::move(destination), pf24bit);
 }
 

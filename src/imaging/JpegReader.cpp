@@ -2,6 +2,7 @@
 
 #include "core/Errors.h"
 #include "core/Jpeg.h"
+#include "core/Picture.h"
 #include "imaging/ExifOrientation.h"
 #include "imaging/PictureFile.h"
 
@@ -101,8 +102,13 @@ bool Decompress(const QByteArray& bytes, JpegSession& session, QImage& image) {
     info.dct_method = JDCT_FLOAT;
     jpeg_start_decompress(&info);
 
-    image = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height),
-                   QImage::Format_BGR888);
+    // In picture memory: decoding fills it as fast as its pages come in.
+    try {
+        image = NewImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height),
+                         QImage::Format_BGR888);
+    } catch (const EOutOfResources&) {
+        image = QImage();
+    }
     if (image.isNull()) {
         session.outOfMemory = true;
         jpeg_destroy_decompress(&info);

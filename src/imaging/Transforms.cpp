@@ -1,6 +1,7 @@
 #include "imaging/Transforms.h"
 
 #include "core/Errors.h"
+#include "core/RowBands.h"
 
 #include <algorithm>
 #include <array>
@@ -8,24 +9,18 @@
 
 namespace {
 
-// Turns a 24-bit picture by a quarter: result(x, y) = source(y, H - 1 - x)
-// clockwise, source(W - 1 - y, x) counter-clockwise. Result rows read source
-// columns, so the work goes in square tiles that keep those reads in the cache.
-QImage QuarterTurn(const QImage& source, bool clockwise) {
-    const int width = source.width();
-    const int height = source.height();
-    QImage result = NewImage(height, width, QImage::Format_BGR888);
-    if (result.isNull())
-        return result;
-    const uchar* in = source.constBits();
-    const qsizetype inStride = source.bytesPerLine();
-    uchar* out = result.bits();
-    const qsizetype outStride = result.bytesPerLine();
+// Writes the result rows [first, end) of a quarter turn of a 24-bit picture:
+// result(x, y) = source(y, H - 1 - x) clockwise, source(W - 1 - y, x)
+// counter-clockwise. Result rows read source columns, so the work goes in
+// square tiles that keep those reads in the cache. Everything comes by value,
+// so the compiler keeps it in registers while bytes are written.
+void TurnRows(const uchar* in, qsizetype inStride, uchar* out, qsizetype outStride, int width, int height,
+              bool clockwise, int first, int end) {
     // Along a result row the source pixel moves one row up (clockwise) or down.
     const qsizetype step = clockwise ? -inStride : inStride;
     constexpr int Tile = 64;
-    for (int top = 0; top < width; top += Tile) {
-        const int bottom = std::min(top + Tile, width);
+    for (int top = first; top < end; top += Tile) {
+        const int bottom = std::min(top + Tile, end);
         for (int left = 0; left < height; left += Tile) {
             const int right = std::min(left + Tile, height);
             for (int y = top; y < bottom; ++y) {
@@ -41,6 +36,22 @@ QImage QuarterTurn(const QImage& source, bool clockwise) {
             }
         }
     }
+}
+
+// Turns a 24-bit picture by a quarter, its result rows split over the cores.
+QImage QuarterTurn(const QImage& source, bool clockwise) {
+    const int width = source.width();
+    const int height = source.height();
+    QImage result = NewImage(height, width, QImage::Format_BGR888);
+    if (result.isNull())
+        return result;
+    const uchar* in = source.constBits();
+    const qsizetype inStride = source.bytesPerLine();
+    uchar* out = result.bits();
+    const qsizetype outStride = result.bytesPerLine();
+    ForEachRowBand(width, outStride, [=](int first, int end) {
+        TurnRows(in, inStride, out, outStride, width, height, clockwise, first, end);
+    });
     return result;
 }
 
@@ -78,18 +89,26 @@ void ReverseFixed(uchar* row, int count) {
             std::swap(left[b], right[b]);
 }
 
+template <typename Word>
+void XorRow(const Word* in, Word* out, int words, Word mask) {
+    for (int x = 0; x < words; ++x)
+        out[x] = in[x] ^ mask;
+}
+
 // Replaces the picture by one whose first `words` words of every row have the
 // mask's bits flipped; size, format and palette stay.
 template <typename Word>
 void XorRows(Picture& picture, int words, Word mask) {
     const QImage& source = picture.Image();
     QImage result = BlankLike(source);
-    for (int y = 0; y < source.height(); ++y) {
-        const Word* in = reinterpret_cast<const Word*>(source.constScanLine(y));
-        Word* out = reinterpret_cast<Word*>(result.scanLine(y));
-        for (int x = 0; x < words; ++x)
-            out[x] = in[x] ^ mask;
-    }
+    uchar* bits = result.bits();
+    const qsizetype stride = result.bytesPerLine();
+    ForEachRowBand(source.height(), stride, [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            XorRow(reinterpret_cast<const Word*>(source.constScanLine(y)), reinterpret_cast<Word*>(bits + y * stride),
+                   words, mask);
+        }
+    });
     picture.SetImage(std::move(result), picture.PixelFormat());
 }
 
@@ -104,12 +123,15 @@ void InvertIndices(Picture& picture) {
     for (int i = 0; i < 256; ++i)
         inverse[i] = static_cast<uchar>(i < count ? count - 1 - i : i);
     QImage result = BlankLike(source);
-    for (int y = 0; y < source.height(); ++y) {
-        const uchar* in = source.constScanLine(y);
-        uchar* out = result.scanLine(y);
-        for (int x = 0; x < source.width(); ++x)
-            out[x] = inverse[in[x]];
-    }
+    uchar* bits = result.bits();
+    const qsizetype stride = result.bytesPerLine();
+    const int width = source.width();
+    ForEachRowBand(source.height(), stride, [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            std::transform(source.constScanLine(y), source.constScanLine(y) + width, bits + y * stride,
+                           [&inverse](uchar index) { return inverse[index]; });
+        }
+    });
     picture.SetImage(std::move(result), picture.PixelFormat());
 }
 
@@ -178,9 +200,13 @@ void TImageFlipH::Paint(Picture& picture) {
     const int rowBytes = RowBytes(picture);
     const QImage& source = picture.Image();
     QImage result = BlankLike(source);
+    uchar* bits = result.bits();
+    const qsizetype stride = result.bytesPerLine();
     const int height = source.height();
-    for (int y = 0; y < height; ++y)
-        std::memcpy(result.scanLine(y), source.constScanLine(height - 1 - y), rowBytes);
+    ForEachRowBand(height, stride, [&](int first, int end) {
+        for (int y = first; y < end; ++y)
+            std::memcpy(bits + y * stride, source.constScanLine(height - 1 - y), rowBytes);
+    });
     picture.SetImage(std::move(result), picture.PixelFormat());
 }
 
@@ -191,15 +217,20 @@ void TImageFlipV::Paint(Picture& picture) {
     const int rowBytes = RowBytes(picture);
     const QImage& source = picture.Image();
     QImage result = BlankLike(source);
-    for (int y = 0; y < source.height(); ++y) {
-        uchar* out = result.scanLine(y);
-        if (picture.PixelFormat() == pf1bit) {
-            MirrorBitRow(source.constScanLine(y), out, source.width());
-        } else {
-            std::memcpy(out, source.constScanLine(y), rowBytes);
-            ReversePixels(out, rowBytes, pixelSize);
+    uchar* bits = result.bits();
+    const qsizetype stride = result.bytesPerLine();
+    const bool packed = picture.PixelFormat() == pf1bit;
+    ForEachRowBand(source.height(), stride, [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            uchar* out = bits + y * stride;
+            if (packed) {
+                MirrorBitRow(source.constScanLine(y), out, source.width());
+            } else {
+                std::memcpy(out, source.constScanLine(y), rowBytes);
+                ReversePixels(out, rowBytes, pixelSize);
+            }
         }
-    }
+    });
     picture.SetImage(std::move(result), picture.PixelFormat());
 }
 
