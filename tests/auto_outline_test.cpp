@@ -7,6 +7,7 @@
 #include "core/Reshape.h"
 #include "core/Settings.h"
 #include "imaging/Outline.h"
+#include "imaging/Transforms.h"
 #include "imaging/PictureFile.h"
 #include "objects/AnnotationFile.h"
 #include "objects/AutoOutline.h"
@@ -63,6 +64,18 @@ TEST_F(AutoOutlineFixture, OneClickAddsAMeasuredPolygonThatUndoTakesBack) {
     document.Redo();
     ASSERT_EQ(document.History.size(), 1u);
     EXPECT_EQ(document.History[0].get(), &outline);
+}
+
+TEST_F(AutoOutlineFixture, OutlinesTheLatestPictureAtAnyZoom) {
+    document.AddEntry(std::make_unique<TRotate>(&document, &surface));
+    document.SetZoom(0.5);
+    TPolygon& outline = Outline(QPoint(50, 75));
+    EXPECT_NEAR(outline.Area() / PolygonArea(scene.Outline()), 1, 0.01);
+    QPolygonF points;
+    for (const TPointX& vertex : outline.Points)
+        points << QPointF(vertex.X, vertex.Y);
+    const QRectF bounds = points.boundingRect();
+    EXPECT_GT(bounds.height(), bounds.width()) << "the oval stands upright on the turned picture";
 }
 
 TEST_F(AutoOutlineFixture, TheWheelChangesTheToleranceWhichIsKeptWithinItsRange) {
