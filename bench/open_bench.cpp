@@ -10,6 +10,7 @@
 //   (goal <= 1.2);
 // - "peak_copies": the most memory opening held at once, in copies of the
 //   24-bit picture (the picture the document keeps is one).
+#include "JpegFloor.h"
 #include "Measure.h"
 
 #include "core/Document.h"
@@ -56,40 +57,6 @@ const QString& PhotographFile() {
         return path;
     }();
     return name;
-}
-
-// The floor: read the file and let libjpeg decode it with the floating-point
-// inverse DCT into blue, green, red rows of memory already in use, as many
-// rows a call as the library hands out.
-void DecodeWithLibjpeg(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read the photograph");
-    const QByteArray bytes = file.readAll();
-    jpeg_decompress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()),
-                 static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_EXT_BGR;
-    info.dct_method = JDCT_FLOAT;
-    jpeg_start_decompress(&info);
-    const size_t stride = (info.output_width * 3 + 3) & ~3u;
-    static std::vector<JSAMPLE> pixels;
-    pixels.resize(stride * info.output_height);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW rows[16];
-        const JDIMENSION count =
-            std::min<JDIMENSION>(16, info.output_height - info.output_scanline);
-        for (JDIMENSION i = 0; i < count; ++i)
-            rows[i] = pixels.data() + (info.output_scanline + i) * stride;
-        jpeg_read_scanlines(&info, rows, count);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    benchmark::DoNotOptimize(pixels.data());
 }
 
 // The view the window shows first: its top-left 1600 x 1000 pixels, composed

@@ -82,6 +82,15 @@ TLabelStyle ReadLabelStyle() {
                                                                                             : fallback.ShapeValues};
 }
 
+int ReadOutlineTolerance(int fallback, int lowest, int highest) {
+    return std::clamp(TIniFile(SettingsFileName()).ReadInteger(kSet, QStringLiteral("OutlineTolerance"), fallback),
+                      lowest, highest);
+}
+
+void WriteOutlineTolerance(int tolerance) {
+    TIniFile(SettingsFileName()).WriteInteger(kSet, QStringLiteral("OutlineTolerance"), tolerance);
+}
+
 TTintOffsets ReadTintOffsets() {
     const TIniValues ini(SettingsFileName());
     // The tint adds an offset to each byte: beyond ±255 it only overflows.

@@ -38,6 +38,11 @@ TLabelStyle ReadLabelStyle();
 // The colour offsets a new closed shape and the tint dialog start from.
 TTintOffsets ReadTintOffsets();
 
+// The colour tolerance the outline tool last used, held to lowest..highest;
+// the fallback when not stored or not a number.
+int ReadOutlineTolerance(int fallback, int lowest, int highest);
+void WriteOutlineTolerance(int tolerance);
+
 // A ratio saved under a name of the user's, one per lens or magnification,
 // with the unit and decimals it is read in; kept in the section
 // "Calibrations" as name=ratio, unit, decimals ("0.192:1, mm, 2"). An entry

@@ -10,7 +10,9 @@
 #include "imaging/PictureFile.h"
 #include "imaging/Transforms.h"
 #include "objects/Angle.h"
+#include "objects/AutoOutline.h"
 #include "objects/Curve.h"
+#include "objects/FittedEllipse.h"
 #include "objects/Lines.h"
 #include "objects/Polygon.h"
 #include "objects/Rectangles.h"
@@ -229,6 +231,26 @@ void ReadPolygon(const TRecordFields& fields, TPolygon& shape) {
     shape.Points = PointsFrom(fields, shape, 4, kMaxPoints);
 }
 
+void WriteFittedEllipse(const TFittedEllipse& shape, QJsonObject& record) {
+    WriteStyles(shape, record);
+    WriteTint(shape, record);
+    record.insert("centre", PointRecord(shape.Shape.Centre.x(), shape.Shape.Centre.y()));
+    record.insert("majorAxis", shape.Shape.MajorAxis);
+    record.insert("minorAxis", shape.Shape.MinorAxis);
+    record.insert("angle", shape.Shape.Angle);
+}
+
+void ReadFittedEllipse(const TRecordFields& fields, TFittedEllipse& shape) {
+    ReadStyles(fields, shape);
+    ReadTint(fields, shape);
+    TEllipseFit fit;
+    fit.Centre = fields.Point(QStringLiteral("centre"), kCoordinateLimit);
+    fit.MajorAxis = fields.Number(QStringLiteral("majorAxis"), 0, 2 * kCoordinateLimit);
+    fit.MinorAxis = fields.Number(QStringLiteral("minorAxis"), 0, fit.MajorAxis);
+    fit.Angle = fields.Number(QStringLiteral("angle"), 0, 180);
+    shape.SetShape(fit);
+}
+
 // An edit step names the objects it changes by their indexes in the history,
 // which holds every earlier entry while the file is read; null for an object
 // that an older file no longer had.
@@ -275,7 +297,11 @@ TPlacement PlacementFrom(const TRecordFields& fields, const QString& name, const
     // An angle's measure is its angle, which the angle's own record holds to a full turn.
     const double mostMeasure = dynamic_cast<const TAngle*>(target) ? 2 * M_PI : 2 * kCoordinateLimit;
     placement.Measure = record.Number(QStringLiteral("measure"), 0, mostMeasure);
-    if (target && placement.Points.size() != target->GetPlacement().Points.size())
+    // A polygon can take in a second region of its outline, which changes
+    // its vertices; every other object keeps its number of points.
+    const size_t held = target ? target->GetPlacement().Points.size() : 0;
+    const bool polygon = dynamic_cast<const TPolygon*>(target) != nullptr;
+    if (target && (polygon ? placement.Points.size() < 4 : placement.Points.size() != held))
         Fail(QStringLiteral("%1的点数与图形不符").arg(FieldName(name)));
     return placement;
 }
@@ -409,6 +435,9 @@ const std::vector<TEntryKind>& EntryKinds() {
         Kind<TEllipse, TRectangle>("ellipse", WriteRectangle, ReadRectangle),
         Kind<TText, TText>("text", WriteText, ReadText),
         Kind<TPolygon, TPolygon>("polygon", WritePolygon, ReadPolygon),
+        // An outline is a polygon once found, and is read back as one.
+        Kind<TAutoOutline, TPolygon>("polygon", WritePolygon, ReadPolygon),
+        Kind<TFittedEllipse, TFittedEllipse>("fittedEllipse", WriteFittedEllipse, ReadFittedEllipse),
         Kind<TRotate, TGraphics>("rotate90", WriteOperation, ReadOperation),
         Kind<TRotate270, TGraphics>("rotate270", WriteOperation, ReadOperation),
         Kind<TImageFlipH, TGraphics>("flipHorizontal", WriteOperation, ReadOperation),

@@ -5,6 +5,7 @@
 #include "core/NumberFormat.h"
 #include "objects/Angle.h"
 #include "objects/Curve.h"
+#include "objects/FittedEllipse.h"
 #include "objects/Lines.h"
 #include "objects/Polygon.h"
 #include "objects/Rectangles.h"
@@ -55,6 +56,14 @@ std::vector<TMeasureValue> PolygonValues(const TVectorGraph& document, const TPo
     if (calipers.Smallest > 0)
         values.push_back({QStringLiteral("长宽比"), TValueKind::Ratio, calipers.Largest / calipers.Smallest});
     return values;
+}
+
+std::vector<TMeasureValue> FittedEllipseValues(const TVectorGraph& document, const TFittedEllipse& ellipse) {
+    return {{QStringLiteral("长轴"), TValueKind::Length, document.LengthInUnit(ellipse.Shape.MajorAxis)},
+            {QStringLiteral("短轴"), TValueKind::Length, document.LengthInUnit(ellipse.Shape.MinorAxis)},
+            {QStringLiteral("角度"), TValueKind::Angle, ellipse.Shape.Angle},
+            {QStringLiteral("周长"), TValueKind::Length, document.LengthInUnit(ellipse.Perimeter())},
+            {QStringLiteral("面积"), TValueKind::Area, document.AreaInUnit(ellipse.Area())}};
 }
 
 std::vector<TMeasureValue> AngleValues(const TAngle& angle) {
@@ -130,6 +139,10 @@ std::optional<TMeasurement> MeasurementOf(const TVectorGraph& document, const TG
         // The closing copy of the first vertex is no vertex of its own.
         if (measurement.Points.size() > 1 && measurement.Points.back() == measurement.Points.front())
             measurement.Points.pop_back();
+    } else if (auto* ellipse = dynamic_cast<const TFittedEllipse*>(&entry)) {
+        measurement.Values = FittedEllipseValues(document, *ellipse);
+        const TPlacement placement = ellipse->GetPlacement();
+        measurement.Points = placement.Points;
     } else if (auto* curve = dynamic_cast<const TCurve*>(&entry)) {
         measurement.Values = {{QStringLiteral("长度"), TValueKind::Length, document.LengthInUnit(curve->Length())}};
         measurement.Points = PointsOf(curve->Points);

@@ -4,6 +4,7 @@
 #include "core/Document.h"
 #include "core/Geometry.h"
 #include "core/Persistence.h"
+#include "objects/FittedEllipse.h"
 #include "objects/Measurements.h"
 
 #include <QPolygonF>
@@ -15,6 +16,27 @@ namespace {
 constexpr double kHitTolerance = 3.0;
 
 } // namespace
+
+TPolygon::TPolygon(TVectorGraph* document, ISurface* surface) : TFengBi(document, surface) {
+    TintMenu.Items.push_back(
+        {QStringLiteral("拟合椭圆"), false, [this](TMenuItem& sender) { FitEllipseClick(sender); }});
+}
+
+void TPolygon::FitEllipseClick(TMenuItem&) {
+    if (!Document)
+        return;
+    QPolygonF points;
+    for (const TPointX& vertex : Points)
+        points << QPointF(vertex.X, vertex.Y);
+    auto ellipse = std::make_unique<TFittedEllipse>(Document, Surface);
+    ellipse->SetShape(FitEllipse(points));
+    ellipse->Pen = Pen;
+    ellipse->Font = Font;
+    ellipse->State = dsFinished;
+    Document->AddEntry(std::move(ellipse));
+    if (Surface)
+        Surface->Repaint();
+}
 
 QString TPolygon::GetCaption() const {
     return QStringLiteral("多边形");

@@ -11,7 +11,10 @@
 // with at least three vertices closes it with a copy of the first vertex.
 class TPolygon : public TFengBi {
 public:
-    using TFengBi::TFengBi;
+    enum { FitEllipseItem = 2 };
+
+    // The tint menu with 拟合椭圆 after its items.
+    TPolygon(TVectorGraph* document, ISurface* surface);
 
     QString GetCaption() const override;
     // The point list alone: no style record and no tint values.
@@ -34,6 +37,9 @@ public:
     std::vector<THandle> Handles() const override;
     void MoveHandle(int point, const QPointF& to) override;
     void PaintBand(Canvas& canvas) override;
+
+    // Adds the least-squares ellipse of the vertices to the history.
+    void FitEllipseClick(TMenuItem& sender);
 
     void AddPoint(const QPoint& point);
     // The stored points at the current zoom, the closing copy included.

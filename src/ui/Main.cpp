@@ -4,6 +4,7 @@
 #include "core/NumberFormat.h"
 #include "core/Settings.h"
 #include "core/ShapeDrag.h"
+#include "objects/AutoOutline.h"
 #include "objects/Lines.h"
 #include "objects/ScaleBar.h"
 #include "objects/TextBox.h"
@@ -252,6 +253,15 @@ void TFrmMain::ZoomAbout(QPoint surfacePoint, bool in) {
 bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ScrollBox1->viewport() && event->type() == QEvent::Wheel) {
         auto* wheel = static_cast<QWheelEvent*>(event);
+        // While an outline is being found the wheel sets its tolerance.
+        auto* outline = dynamic_cast<TAutoOutline*>(Drawing.get());
+        if (outline && outline->State == dsInProgress) {
+            const int delta = wheel->angleDelta().y();
+            // A fine-stepping wheel still turns a step per event.
+            const int notches = delta / 120 != 0 ? delta / 120 : (delta > 0) - (delta < 0);
+            outline->TurnWheel(PaintBox->SurfaceCanvas(), notches);
+            return true;
+        }
         if (wheel->modifiers() & Qt::ControlModifier) {
             const int steps = wheel->angleDelta().y();
             if (steps != 0) {

@@ -123,6 +123,7 @@ public:
     QAction* ActAngle = nullptr;
     QAction* ActEllipse = nullptr;
     QAction* ActRoundRect = nullptr;
+    QAction* ActOutline = nullptr;
     QAction* ActRulerSet = nullptr;
     QAction* ActFont = nullptr;
     QAction* ActPen = nullptr;
@@ -154,7 +155,7 @@ public:
     QAction* ActOpenAnnotations = nullptr;
 
 public slots:
-    // The tool switch shared by the twelve tool actions.
+    // The tool switch shared by the tool actions.
     void ActSelectExecute(QAction* action);
     void PaintBoxMouseDown(TMouseButton button, TShiftState shift, int x, int y);
     void PaintBoxMouseMove(TShiftState shift, int x, int y);

@@ -48,6 +48,7 @@ const TActionEntry kActions[] = {
     {&TFrmMain::ActAngle, "ActAngle", "角度", "角度", "对象", tcAngle, true, "angle"},
     {&TFrmMain::ActEllipse, "ActEllipse", "圆形", "圆形", "对象", tcEllipse, true, nullptr},
     {&TFrmMain::ActRoundRect, "ActRoundRect", "圆角矩形", "圆角矩形", "对象", tcRoundRect, true, nullptr},
+    {&TFrmMain::ActOutline, "ActOutline", "自动轮廓", "自动轮廓", "对象", tcOutline, true, "outline"},
     {&TFrmMain::ActRulerSet, "ActRulerSet", "比例尺", "比例尺", "对象", 0, false, "rulerset"},
     {&TFrmMain::ActFont, "ActFont", "字体", "字体", "对象", 0, false, "font"},
     {&TFrmMain::ActPen, "ActPen", "笔设置", "笔设置", "对象", 0, false, "pen"},
@@ -96,7 +97,7 @@ const TPaletteRow kPalette[] = {
     {140, "SB_Font", &TFrmMain::ActFont, "SB_Pen", &TFrmMain::ActPen},
     {167, "SpeedButton6", &TFrmMain::ActZoomIn, "SpeedButton22", &TFrmMain::ActZoomOut},
     {194, "SpeedButton1", &TFrmMain::ActZoomFact, "SpeedButton5", &TFrmMain::ActMagnifier},
-    {221, "SB_ZoomFit", &TFrmMain::ActZoomFit, nullptr, nullptr},
+    {221, "SB_ZoomFit", &TFrmMain::ActZoomFit, "SB_Outline", &TFrmMain::ActOutline},
     {270, "SpeedButton11", &TFrmMain::ActRotate270, "SpeedButton12", &TFrmMain::ActRotate90},
     {297, "SpeedButton13", &TFrmMain::ActFlipV, "SpeedButton14", &TFrmMain::ActFlipH},
     {324, "SpeedButton15", &TFrmMain::ActAcute, "SpeedButton9", &TFrmMain::ActNoAcute},
@@ -179,7 +180,7 @@ void TFrmMain::CreateMenu() {
 
     QMenu* objects = MainMenu1->addMenu(QStringLiteral("对象(&O)"));
     objects->addActions({ActRulerSet, ActCalibrate, ActLine, ActCurve, ActArrow, ActAngle, ActPolygon, ActRect,
-                         ActRoundRect, ActEllipse, ActText});
+                         ActRoundRect, ActEllipse, ActText, ActOutline});
     objects->addSeparator();
     objects->addActions({ActSelect, ActDel});
     objects->addSeparator();

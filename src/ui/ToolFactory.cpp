@@ -2,6 +2,7 @@
 
 #include "core/Document.h"
 #include "objects/Angle.h"
+#include "objects/AutoOutline.h"
 #include "objects/Curve.h"
 #include "objects/Lines.h"
 #include "objects/Polygon.h"
@@ -30,6 +31,8 @@ std::unique_ptr<TGraphics> CreateToolObject(TToolCode tool, TVectorGraph& docume
         return std::make_unique<TRoundRect>(&document, &surface);
     case tcEllipse:
         return std::make_unique<TEllipse>(&document, &surface);
+    case tcOutline:
+        return std::make_unique<TAutoOutline>(&document, &surface);
     default:
         return nullptr;
     }

@@ -21,6 +21,7 @@ enum TToolCode : quint8 {
     tcRoundRect = 9,
     tcEllipse = 10,
     tcTextLine = 11,
+    tcOutline = 12,
 };
 
 // A new object of the tool's class for the document and surface, copying the

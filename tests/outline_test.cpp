@@ -1,0 +1,153 @@
+#include "SyntheticStones.h"
+
+#include "core/Errors.h"
+#include "core/Geometry.h"
+#include "imaging/EllipseFit.h"
+#include "imaging/Outline.h"
+
+#include <gtest/gtest.h>
+#include <numbers>
+
+namespace {
+
+struct TOutlineCase {
+    const char* name;
+    TStoneScene scene;
+};
+
+void ExpectTrueToTheStone(const TStoneScene& scene, const QPolygonF& found) {
+    const QPolygonF truth = scene.Outline();
+    const double area = PolygonArea(truth);
+    EXPECT_NEAR(PolygonArea(found) / area, 1.0, 0.01) << "area";
+    const TCaliperWidths expected = CaliperWidths(truth);
+    const TCaliperWidths calipers = CaliperWidths(found);
+    EXPECT_NEAR(calipers.Largest / expected.Largest, 1.0, 0.005) << "largest caliper";
+    EXPECT_NEAR(calipers.Smallest / expected.Smallest, 1.0, 0.005) << "smallest caliper";
+    EXPECT_LE(found.size(), MaxOutlineVertices);
+    EXPECT_GE(found.size(), 4);
+}
+
+} // namespace
+
+// Every cut, turned various ways, with edges from sharp to very soft, on a
+// background with a gradient, a shadow and noise: one click at the centre.
+TEST(Outline, FindsEveryCutWithinAPercentOfItsAreaAndAHalfOfItsCalipers) {
+    const TOutlineCase cases[] = {
+        {"round, sharp", {TCut::Round, 640, 480, 1, 0}},
+        {"oval, turned", {TCut::Oval, 640, 480, 3, 25}},
+        {"oval, upright", {TCut::Oval, 480, 640, 5, 90}},
+        {"cushion, softest", {TCut::Cushion, 640, 480, 5, -10}},
+        {"pear, upside down", {TCut::Pear, 640, 480, 2, 180}},
+        {"pear, on its side", {TCut::Pear, 640, 480, 4, 75}},
+        {"emerald", {TCut::Emerald, 640, 480, 1.5, 0}},
+        {"emerald, turned", {TCut::Emerald, 640, 480, 4, 40}},
+    };
+    for (const TOutlineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Picture picture = c.scene.Draw();
+        ExpectTrueToTheStone(c.scene, FindOutline(picture, {c.scene.Centre()}, DefaultOutlineTolerance));
+    }
+}
+
+// A camera's full picture is searched reduced and refined at full size: the
+// same accuracy holds.
+TEST(Outline, FindsTheStoneOnA24MegapixelPicture) {
+    const TOutlineCase cases[] = {
+        {"oval", {TCut::Oval, 6000, 4000, 5, 30}},
+        {"emerald", {TCut::Emerald, 6000, 4000, 2, -15}},
+    };
+    for (const TOutlineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Picture picture = c.scene.Draw();
+        ExpectTrueToTheStone(c.scene, FindOutline(picture, {c.scene.Centre()}, DefaultOutlineTolerance));
+    }
+}
+
+TEST(Outline, ASecondClickAndTheTolerancesAtTheirEndsStillFindTheStone) {
+    const TStoneScene scene{TCut::Cushion, 640, 480, 2, 0};
+    const Picture picture = scene.Draw();
+    const TOutlineFinder finder(picture);
+    const QPointF inside = scene.Centre() + QPointF(0.5 * scene.Size(), 0.2 * scene.Size());
+    ExpectTrueToTheStone(scene, finder.Find({scene.Centre(), inside}, DefaultOutlineTolerance));
+    // A region found before joins the new one.
+    const QPolygonF half{scene.Centre() + QPointF(-50, -50), scene.Centre() + QPointF(50, -50),
+                         scene.Centre() + QPointF(50, 50)};
+    ExpectTrueToTheStone(scene, finder.Find({inside}, DefaultOutlineTolerance, half));
+    ExpectTrueToTheStone(scene, finder.Find({scene.Centre()}, MinOutlineTolerance + 9));
+}
+
+TEST(Outline, RefusesAPlainBackgroundAndASpeck) {
+    Picture picture;
+    auto refusal = [&](QPointF seed) {
+        try {
+            FindOutline(picture, {seed}, DefaultOutlineTolerance);
+        } catch (const EError& error) {
+            return error.Message();
+        }
+        return QStringLiteral("found");
+    };
+    // Grey with noise, evenly lit or lighter to one side: what a click finds
+    // reaches every edge of the picture, wherever the click is.
+    for (int gradient : {0, 15}) {
+        picture = Picture(320, 240, pf24bit);
+        std::uint32_t state = 7;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 960; ++x) {
+                state = state * 1664525u + 1013904223u;
+                picture.ScanLine(y)[x] = uchar(170 + gradient * (x / 3) / 320 + int(state >> 29));
+            }
+        for (const QPointF& at : {QPointF(2, 2), QPointF(160, 120), QPointF(317, 237), QPointF(5, 200)})
+            EXPECT_TRUE(refusal(at).startsWith(QStringLiteral("未找到轮廓："))) << gradient << " " << at.x();
+    }
+    // A speck of three pixels.
+    picture = Picture(200, 150, pf24bit);
+    for (int y = 0; y < 150; ++y)
+        std::fill_n(picture.ScanLine(y), 600, uchar(200));
+    for (int x = 100; x < 103; ++x)
+        picture.ScanLine(70)[3 * x] = 0;
+    EXPECT_TRUE(refusal(QPointF(101, 70)).startsWith(QStringLiteral("未找到轮廓：")));
+    // A picture too small to search.
+    picture = Picture(1, 1, pf24bit);
+    EXPECT_TRUE(refusal(QPointF(0, 0)).startsWith(QStringLiteral("未找到轮廓：")));
+}
+
+TEST(EllipseFit, GivesTheAxesAndAngleOfPointsOnAnEllipse) {
+    struct {
+        double a, b, angle;
+        int points;
+    } const cases[] = {{200, 120, 0, 40}, {200, 120, 30, 7}, {55.5, 54, 135, 300}, {2900, 800, 90, 2000},
+                       {40, 10, 179, 12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.angle);
+        const double turn = c.angle * std::numbers::pi / 180;
+        const QPointF centre(3000.25, 2000.5);
+        QPolygonF points;
+        for (int i = 0; i <= c.points; ++i) {
+            const double t = 2 * std::numbers::pi * i / c.points + 0.3;
+            const QPointF local(c.a * std::cos(t), c.b * std::sin(t));
+            points << centre + QPointF(local.x() * std::cos(turn) + local.y() * std::sin(turn),
+                                       -local.x() * std::sin(turn) + local.y() * std::cos(turn));
+        }
+        const TEllipseFit fit = FitEllipse(points);
+        EXPECT_NEAR(fit.MajorAxis / (2 * c.a), 1, 1e-3);
+        EXPECT_NEAR(fit.MinorAxis / (2 * c.b), 1, 1e-3);
+        EXPECT_NEAR(fit.Centre.x(), centre.x(), 0.01);
+        EXPECT_NEAR(fit.Centre.y(), centre.y(), 0.01);
+        const double off = std::fmod(std::fabs(fit.Angle - c.angle) + 90, 180) - 90;
+        EXPECT_NEAR(off, 0, c.a - c.b > 5 ? 0.05 : 5);
+    }
+}
+
+TEST(EllipseFit, FitsTheOutlineOfAnOvalStoneWithinAHalfPercent) {
+    const TStoneScene scene{TCut::Oval, 640, 480, 3, 20};
+    const TEllipseFit fit = FitEllipse(FindOutline(scene.Draw(), {scene.Centre()}, DefaultOutlineTolerance));
+    EXPECT_NEAR(fit.MajorAxis / (2 * scene.Size()), 1, 0.005);
+    EXPECT_NEAR(fit.MinorAxis / (2 * 0.68 * scene.Size()), 1, 0.005);
+    EXPECT_NEAR(fit.Angle, 20, 1);
+}
+
+TEST(EllipseFit, RefusesTooFewPointsAndPointsOnALine) {
+    EXPECT_THROW(FitEllipse(QPolygonF{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}), EError);
+    EXPECT_THROW(FitEllipse(QPolygonF{{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}}), EError);
+    EXPECT_THROW(FitEllipse(QPolygonF{}), EError);
+}
