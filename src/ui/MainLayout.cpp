@@ -4,6 +4,7 @@
 #include "core/Settings.h"
 #include "ui/DrawingSurface.h"
 #include "ui/Icons.h"
+#include "ui/ColorHistogramPanel.h"
 #include "ui/MeasurementPanel.h"
 
 #include <QAction>
@@ -186,6 +187,7 @@ void TFrmMain::CreateMenu() {
     objects->addActions({ActFont, ActPen});
     objects->addSeparator();
     objects->addAction(MeasurementPanel->toggleViewAction());
+    objects->addAction(ColorPanel->toggleViewAction());
 
     QMenu* zoom = MainMenu1->addMenu(QStringLiteral("放缩(&Z)"));
     zoom->addActions({ActZoomIn, ActZoomOut});
@@ -289,6 +291,14 @@ void TFrmMain::CreatePanels() {
     addDockWidget(Qt::RightDockWidgetArea, MeasurementPanel);
     MeasurementPanel->hide();
     connect(MeasurementPanel, &TMeasurementPanel::EntryClicked, this, &TFrmMain::SelectEntry);
+    ColorPanel = new TColorHistogramPanel(this);
+    addDockWidget(Qt::RightDockWidgetArea, ColorPanel);
+    ColorPanel->hide();
+    // Read only while shown: the histograms follow the selection from then on.
+    connect(ColorPanel, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (visible)
+            SelectionChanged();
+    });
     // The table stays where the user put it, also after a restart. Only what
     // the user does to a shown window is kept, not the window being built.
     restoreState(ReadWindowLayout());
@@ -299,6 +309,8 @@ void TFrmMain::CreatePanels() {
     connect(MeasurementPanel, &QDockWidget::visibilityChanged, this, keepLayout);
     connect(MeasurementPanel, &QDockWidget::dockLocationChanged, this, keepLayout);
     connect(MeasurementPanel, &QDockWidget::topLevelChanged, this, keepLayout);
+    connect(ColorPanel, &QDockWidget::visibilityChanged, this, keepLayout);
+    connect(ColorPanel, &QDockWidget::dockLocationChanged, this, keepLayout);
 
     StatusBar1 = statusBar();
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -314,6 +326,7 @@ void TFrmMain::CreatePanels() {
     StatusZoom = addField("StatusZoom", 80);
     StatusPointer = addField("StatusPointer", 280);
     StatusScale = addField("StatusScale", 240);
+    StatusProfile = addField("StatusProfile", 140);
     // Ctrl+wheel reaches the viewport when the surface passes it on.
     ScrollBox1->viewport()->installEventFilter(this);
 }
