@@ -36,8 +36,25 @@ constexpr int LBins = 10001;
 constexpr int ABBins = 25601;
 
 inline int BinOf(double value, double low, int bins) {
-    return std::clamp(static_cast<int>(std::lround((value - low) / LabBin)), 0, bins - 1);
+    // Values below the range come out negative or as 0, and are clamped.
+    return std::clamp(static_cast<int>((value - low) / LabBin + 0.5), 0, bins - 1);
 }
+
+// The L*a*b* of one colour with its bins. A photograph repeats its colours,
+// neighbours most of all: a small table keyed by colour spares most pixels
+// the conversion.
+struct LabEntry {
+    std::uint32_t Key = ~0u;
+    float L = 0;
+    float A = 0;
+    float B = 0;
+    std::uint16_t LBin = 0;
+    std::uint16_t ABin = 0;
+    std::uint16_t BBin = 0;
+};
+constexpr int CacheBits = 15;
+
+inline std::uint32_t CacheSlot(std::uint32_t key) { return (key * 2654435761u) >> (32 - CacheBits); }
 
 // The value that halves the counts; between two middle values, their mean.
 double MedianOf(const THistogram& histogram, std::int64_t total) {
@@ -99,6 +116,30 @@ TColorStatistics ColorStatistics(const Picture& picture, const QRegion& region) 
     for (int c = 0; c < 6; ++c)
         counts[c] = result.Histograms[c].Counts.data();
 
+    std::vector<LabEntry> cache(std::size_t(1) << CacheBits);
+    const auto labOf = [&](std::uint32_t key, int red, int green, int blue) -> const LabEntry& {
+        LabEntry& entry = cache[CacheSlot(key)];
+        if (entry.Key == key)
+            return entry;
+        const double r = linear[red];
+        const double g = linear[green];
+        const double b = linear[blue];
+        const double fx = FastF(f, m[0][0] * r + m[0][1] * g + m[0][2] * b);
+        const double fy = FastF(f, m[1][0] * r + m[1][1] * g + m[1][2] * b);
+        const double fz = FastF(f, m[2][0] * r + m[2][1] * g + m[2][2] * b);
+        const double l = 116.0 * fy - 16.0;
+        const double a = 500.0 * (fx - fy);
+        const double bb = 200.0 * (fy - fz);
+        entry = {key,
+                 static_cast<float>(l),
+                 static_cast<float>(a),
+                 static_cast<float>(bb),
+                 static_cast<std::uint16_t>(BinOf(l, 0, LBins)),
+                 static_cast<std::uint16_t>(BinOf(a, ABLow, ABBins)),
+                 static_cast<std::uint16_t>(BinOf(bb, ABLow, ABBins))};
+        return entry;
+    };
+
     double labSum[3] = {};
     double labSquares[3] = {};
     std::int64_t pixels = 0;
@@ -112,24 +153,16 @@ TColorStatistics ColorStatistics(const Picture& picture, const QRegion& region) 
                 ++counts[ccRed][red];
                 ++counts[ccGreen][green];
                 ++counts[ccBlue][blue];
-                const double r = linear[red];
-                const double g = linear[green];
-                const double b = linear[blue];
-                const double fx = FastF(f, m[0][0] * r + m[0][1] * g + m[0][2] * b);
-                const double fy = FastF(f, m[1][0] * r + m[1][1] * g + m[1][2] * b);
-                const double fz = FastF(f, m[2][0] * r + m[2][1] * g + m[2][2] * b);
-                const double l = 116.0 * fy - 16.0;
-                const double a = 500.0 * (fx - fy);
-                const double bb = 200.0 * (fy - fz);
-                ++counts[ccL][BinOf(l, 0, LBins)];
-                ++counts[ccA][BinOf(a, ABLow, ABBins)];
-                ++counts[ccB][BinOf(bb, ABLow, ABBins)];
-                labSum[0] += l;
-                labSum[1] += a;
-                labSum[2] += bb;
-                labSquares[0] += l * l;
-                labSquares[1] += a * a;
-                labSquares[2] += bb * bb;
+                const LabEntry& lab = labOf(std::uint32_t(red << 16 | green << 8 | blue), red, green, blue);
+                ++counts[ccL][lab.LBin];
+                ++counts[ccA][lab.ABin];
+                ++counts[ccB][lab.BBin];
+                labSum[0] += lab.L;
+                labSum[1] += lab.A;
+                labSum[2] += lab.B;
+                labSquares[0] += double(lab.L) * lab.L;
+                labSquares[1] += double(lab.A) * lab.A;
+                labSquares[2] += double(lab.B) * lab.B;
             }
             pixels += rect.width();
         }
