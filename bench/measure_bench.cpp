@@ -5,8 +5,8 @@
 // decoding with two threads, "speedup" the batch with one job over the batch
 // with two (2 would be perfect on two free cores).
 #include "Measure.h"
+#include "Photograph.h"
 
-#include "core/Jpeg.h"
 #include "core/Picture.h"
 #include "imaging/GraphicsConversionsLibrary.h"
 #include "ui/MeasureBatch.h"
@@ -15,34 +15,13 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <benchmark/benchmark.h>
-#include <cmath>
-#include <random>
 #include <thread>
 #include <vector>
 
 namespace {
 
-constexpr int kWidth = 6000;
-constexpr int kHeight = 4000;
 // Few enough to run in a minute or two on a shared machine.
 constexpr int kPictures = 6;
-
-// Smooth shading with fine grain, so that each file has a photograph's size.
-QByteArray PhotographJpeg() {
-    QImage photo(kWidth, kHeight, QImage::Format_BGR888);
-    std::mt19937 random(29);
-    for (int y = 0; y < kHeight; ++y) {
-        uchar* row = photo.scanLine(y);
-        for (int x = 0; x < kWidth; ++x) {
-            const double shade = 0.5 + 0.5 * std::sin(x / 310.0) * std::cos(y / 170.0);
-            const int grain = static_cast<int>(random() % 24);
-            row[3 * x] = static_cast<uchar>(40 + 150 * shade + grain);
-            row[3 * x + 1] = static_cast<uchar>(90 + 100 * (1 - shade) + grain);
-            row[3 * x + 2] = static_cast<uchar>(60 + 120 * (x + y) / (kWidth + kHeight) + grain);
-        }
-    }
-    return EncodeJpeg(photo, 92);
-}
 
 const QStringList& PhotographFiles() {
     static QTemporaryDir folder;

@@ -12,52 +12,18 @@
 //   24-bit picture (the picture the document keeps is one).
 #include "JpegFloor.h"
 #include "Measure.h"
+#include "Photograph.h"
 
 #include "core/Document.h"
 #include "core/Jpeg.h"
 #include "imaging/GraphicsConversionsLibrary.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cmath>
 #include <memory>
-#include <random>
 #include <vector>
 
 namespace {
-
-constexpr int kWidth = 6000;
-constexpr int kHeight = 4000;
-
-// Smooth shading with fine grain, so that the file has a photograph's size.
-QByteArray PhotographJpeg() {
-    QImage photo(kWidth, kHeight, QImage::Format_BGR888);
-    std::mt19937 random(14);
-    for (int y = 0; y < kHeight; ++y) {
-        uchar* row = photo.scanLine(y);
-        for (int x = 0; x < kWidth; ++x) {
-            const double shade = 0.5 + 0.5 * std::sin(x / 310.0) * std::cos(y / 170.0);
-            const int grain = static_cast<int>(random() % 24);
-            row[3 * x] = static_cast<uchar>(40 + 150 * shade + grain);
-            row[3 * x + 1] = static_cast<uchar>(90 + 100 * (1 - shade) + grain);
-            row[3 * x + 2] = static_cast<uchar>(60 + 120 * (x + y) / (kWidth + kHeight) + grain);
-        }
-    }
-    return EncodeJpeg(photo, 92);
-}
-
-const QString& PhotographFile() {
-    static QTemporaryDir folder;
-    static const QString name = [] {
-        const QString path = folder.filePath(QStringLiteral("photo.jpg"));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(PhotographJpeg()) < 0)
-            qFatal("cannot write the photograph");
-        return path;
-    }();
-    return name;
-}
 
 // The view the window shows first: its top-left 1600 x 1000 pixels, composed
 // into a 32-bit buffer as the window's surface holds it.

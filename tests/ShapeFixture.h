@@ -11,6 +11,12 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+// A closed shape's property text without its colour: the lines before "颜色 L*".
+inline QString SizeInfo(const QString& info) {
+    const qsizetype colour = info.indexOf(QStringLiteral("颜色 L*="));
+    return colour < 0 ? info : info.left(colour);
+}
+
 // A tint dialog that answers as the test tells it, counting how often it is shown.
 class FakeTintDialog : public ITintDialog {
 public:

@@ -27,9 +27,10 @@ TEST_F(ClosedShapeFixture, NewShapeStartsUntintedWithTheStoredTriple) {
     EXPECT_EQ(first.TintGreen, 255);
     EXPECT_EQ(first.TintBlue, 255);
     EXPECT_FALSE(first.Tinted);
-    ASSERT_EQ(first.TintMenu.Items.size(), 2u);
+    ASSERT_EQ(first.TintMenu.Items.size(), 3u);
     EXPECT_EQ(first.TintMenu.Items[0].Caption, QStringLiteral("颜色设置"));
     EXPECT_EQ(first.TintMenu.Items[1].Caption, QStringLiteral("是否着色"));
+    EXPECT_EQ(first.TintMenu.Items[2].Caption, QStringLiteral("比较颜色"));
     EXPECT_FALSE(first.TintMenu.Items[1].Checked);
 
     WriteTintOffsets({-30, 12, 250});
@@ -55,7 +56,8 @@ TEST_F(ClosedShapeFixture, RightPressOnTheSelectedShapeOpensItsMenuAtThePointer)
     Press(*rect, {30, 20}, mbRight);
     EXPECT_EQ(menusShown, 1);
     EXPECT_EQ(menuAt, QCursor::pos());
-    EXPECT_EQ(menuCaptions, (QStringList{QStringLiteral("颜色设置"), QStringLiteral("是否着色")}));
+    EXPECT_EQ(menuCaptions,
+              (QStringList{QStringLiteral("颜色设置"), QStringLiteral("是否着色"), QStringLiteral("比较颜色")}));
     EXPECT_EQ(rect->EndPoint(), QPoint(60, 40)) << "a finished shape keeps its corners";
 }
 
@@ -84,7 +86,7 @@ TEST_F(ClosedShapeFixture, TintToggleWithoutSettingsTurnsTheInsideWhite) {
 
     menuChecks.clear();
     ChooseFromMenu(rect, TFengBi::TintColorItem);
-    EXPECT_EQ(menuChecks, (std::vector<bool>{false, true})) << "the check mark shows";
+    EXPECT_EQ(menuChecks, (std::vector<bool>{false, true, false})) << "the check mark shows";
     ChooseFromMenu(rect, TFengBi::TintToggleItem);
     EXPECT_FALSE(rect.Tinted);
     EXPECT_EQ(document.Compose().Image(), untinted.Image());

@@ -32,11 +32,18 @@ struct ClosedShapesWindow : MainWindowFixture {
                         window->ValueListEditor->item(row, 1)->text();
         return rows;
     }
-    // The grid after picking the object at the point with the selection tool.
+    // The grid's sizes after picking the object at the point with the
+    // selection tool: the rows before the colour's.
     QStringList PickAt(QPoint p) {
         window->ActSelect->trigger();
         Click(p);
-        return Grid();
+        QStringList sizes;
+        for (const QString& row : Grid()) {
+            if (row.startsWith(QStringLiteral("颜色 L*=")))
+                break;
+            sizes << row;
+        }
+        return sizes;
     }
 };
 
@@ -100,7 +107,7 @@ TEST_F(ClosedShapesWindow, RightPressOnTheSelectedShapeTintsItFromItsMenu) {
     });
     QTest::mousePress(Surface(), Qt::RightButton, Qt::NoModifier, {90, 70});
     QTest::mouseRelease(Surface(), Qt::RightButton, Qt::NoModifier, {90, 70});
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("颜色设置"), QStringLiteral("是否着色")}));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("颜色设置"), QStringLiteral("是否着色"), QStringLiteral("比较颜色")}));
     EXPECT_EQ(Pixel(90, 70), (std::array<int, 3>{255, 255, 255})) << "the inside turns white";
     EXPECT_EQ(Pixel(30, 30), (std::array<int, 3>{100, 100, 100}));
 

@@ -59,6 +59,9 @@ struct MeasurementExport : MainWindowFixture {
     }
 };
 
+// The column of a text box's text: after the five fixed ones and a value's each.
+const int kText = 5 + static_cast<int>(MeasureValueNames().size());
+
 } // namespace
 
 TEST_F(MeasurementExport, PythonReadsTheHeaderOnRowOneAndEveryValueAsShownInTheUnit) {
@@ -86,14 +89,18 @@ TEST_F(MeasurementExport, PythonReadsTheHeaderOnRowOneAndEveryValueAsShownInTheU
     const ReadBack csv = ReadWithPython(target);
     EXPECT_TRUE(csv.hadMark);
     ASSERT_EQ(csv.rows.size(), 5);
-    EXPECT_EQ(csv.rows[0].mid(0, 18),
+    EXPECT_EQ(csv.rows[0].mid(0, 17),
               (QStringList{QStringLiteral("图片"), QStringLiteral("标定"), QStringLiteral("单位"),
                            QStringLiteral("序号"), QStringLiteral("类型"), QStringLiteral("长度"),
                            QStringLiteral("周长"), QStringLiteral("面积"), QStringLiteral("宽"),
                            QStringLiteral("高"), QStringLiteral("长轴"), QStringLiteral("短轴"),
                            QStringLiteral("最大卡尺"), QStringLiteral("最小卡尺"), QStringLiteral("长宽比"),
-                           QStringLiteral("角度"), QStringLiteral("夹角"), QStringLiteral("文本")}));
-    EXPECT_EQ(csv.rows[0].mid(18), (QStringList{QStringLiteral("X1"), QStringLiteral("Y1"), QStringLiteral("X2"),
+                           QStringLiteral("角度"), QStringLiteral("夹角")}));
+    // The colour's columns, then the text.
+    EXPECT_EQ(csv.rows[0][17], QStringLiteral("颜色 L*"));
+    EXPECT_EQ(csv.rows[0][kText - 1], QStringLiteral("色差 ΔE2000"));
+    EXPECT_EQ(csv.rows[0][kText], QStringLiteral("文本"));
+    EXPECT_EQ(csv.rows[0].mid(kText + 1), (QStringList{QStringLiteral("X1"), QStringLiteral("Y1"), QStringLiteral("X2"),
                                                 QStringLiteral("Y2"), QStringLiteral("X3"), QStringLiteral("Y3")}));
     // A name a spreadsheet would take for a formula is kept as text.
     for (int row = 1; row < csv.rows.size(); ++row)
@@ -109,7 +116,7 @@ TEST_F(MeasurementExport, PythonReadsTheHeaderOnRowOneAndEveryValueAsShownInTheU
     const QStringList& lineRow = csv.rows[1];
     EXPECT_EQ(lineRow[4], line->GetCaption());
     EXPECT_EQ(lineRow[5], shown(line->Length));
-    EXPECT_EQ(lineRow.mid(18), (QStringList{QStringLiteral("300.00"), QStringLiteral("40.00"),
+    EXPECT_EQ(lineRow.mid(kText + 1), (QStringList{QStringLiteral("300.00"), QStringLiteral("40.00"),
                                             QStringLiteral("17.00"), QStringLiteral("113.00"), QString(), QString()}));
 
     const QStringList& ellipseRow = csv.rows[2];
@@ -117,12 +124,15 @@ TEST_F(MeasurementExport, PythonReadsTheHeaderOnRowOneAndEveryValueAsShownInTheU
     EXPECT_EQ(ellipseRow[6], shown(ellipse->Perimeter()));
     EXPECT_EQ(ellipseRow[7], FormatDecimals(d.AreaInUnit(ellipse->Area()), 2));
     EXPECT_EQ(ellipseRow.mid(10, 2), (QStringList{shown(97), shown(49)}));
+    EXPECT_EQ(ellipseRow.mid(17, 3), (QStringList{QStringLiteral("100.00"), QStringLiteral("0.00"),
+                                                  QStringLiteral("0.00")}))
+        << "the white picture's L*, a*, b*";
 
     const QStringList& polygonRow = csv.rows[3];
     EXPECT_EQ(polygonRow[6], shown(polygon->Perimeter()));
     EXPECT_FALSE(polygonRow[12].isEmpty());
     EXPECT_FALSE(polygonRow[14].isEmpty());
-    EXPECT_EQ(polygonRow.mid(18), (QStringList{QStringLiteral("200.00"), QStringLiteral("150.00"),
+    EXPECT_EQ(polygonRow.mid(kText + 1), (QStringList{QStringLiteral("200.00"), QStringLiteral("150.00"),
                                                QStringLiteral("297.00"), QStringLiteral("151.00"),
                                                QStringLiteral("250.00"), QStringLiteral("246.00")}))
         << "each vertex once";
@@ -154,7 +164,7 @@ TEST(MeasurementsCsv, QuotesFieldsThatWouldBreakARowAndDisarmsFormulas) {
     const ReadBack back = ReadWithPython(file);
     ASSERT_EQ(back.rows.size(), 2);
     EXPECT_EQ(back.rows[1].mid(0, 3), (QStringList{name, QStringLiteral("'+1"), QStringLiteral("厘米")}));
-    EXPECT_EQ(back.rows[1][17], QStringLiteral("'@SUM(A1)"));
+    EXPECT_EQ(back.rows[1][kText], QStringLiteral("'@SUM(A1)"));
     for (const char* formula : {"-2", "\tA", "\rB"}) {
         const QByteArray row = MeasurementsCsv(QString::fromLatin1(formula), QString(), {}, {text});
         EXPECT_TRUE(row.contains("\n'") || row.contains("\n\"'")) << formula;

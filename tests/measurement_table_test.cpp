@@ -9,16 +9,30 @@
 
 namespace {
 
+// The value names of sizes and angles: the colour's columns follow them.
+QStringList SizeNames() {
+    QStringList names;
+    for (const QString& name : MeasureValueNames()) {
+        if (name == QStringLiteral("颜色 L*"))
+            break;
+        names << name;
+    }
+    return names;
+}
+
 struct MeasurementTable : MainWindowFixture {
     QTableView* Table() { return window->MeasurementPanel->Table; }
-    // Each row as "number|kind|" and a cell for every column.
+    // Each row as "number|kind|" and a cell for every column but the colour's.
     QStringList Rows() {
         QStringList rows;
         const QAbstractItemModel* model = Table()->model();
+        const QStringList colours = QStringList{MeasureValueNames().begin(), MeasureValueNames().end()}.mid(
+            static_cast<int>(SizeNames().size()));
         for (int row = 0; row < model->rowCount(); ++row) {
             QStringList cells;
             for (int column = 0; column < model->columnCount(); ++column)
-                cells << model->index(row, column).data().toString();
+                if (!colours.contains(model->headerData(column, Qt::Horizontal).toString()))
+                    cells << model->index(row, column).data().toString();
             rows << cells.join(QLatin1Char('|'));
         }
         return rows;
@@ -53,9 +67,10 @@ struct MeasurementTable : MainWindowFixture {
     }
 };
 
-// A row after its number as "kind|value|value...", a cell for every column.
+// A row after its number as "kind|value|value...", a cell for every column
+// but the colour's.
 QString Row(const QString& kind, const std::map<QString, QString>& values) {
-    QStringList names{MeasureValueNames().begin(), MeasureValueNames().end()};
+    QStringList names = SizeNames();
     names << QStringLiteral("文本");
     QStringList cells{kind};
     for (const QString& name : names)

@@ -54,7 +54,7 @@ TEST_F(PolygonFixture, SquareReadsItsWorkedExampleAtEveryZoom) {
     auto square = Draw({{10, 10}, {106, 10}, {106, 106}, {10, 106}});
     for (double zoom : {1.0, 2.0, 0.5, 1.5}) {
         document.SetZoom(zoom);
-        EXPECT_EQ(square->GetInfo(), QStringLiteral("周长=4.0厘米\r\n面积=1.0平方厘米\r\n最大卡尺=1.4厘米\r\n"
+        EXPECT_EQ(SizeInfo(square->GetInfo()), QStringLiteral("周长=4.0厘米\r\n面积=1.0平方厘米\r\n最大卡尺=1.4厘米\r\n"
                                                     "最小卡尺=1.0厘米\r\n长宽比=1.4\r\n"))
             << zoom << ": a caliper reads the side across and the diagonal along";
     }
@@ -75,7 +75,7 @@ TEST_F(PolygonFixture, BowTieReadsNoAreaButTintsBothLobes) {
     EXPECT_FALSE(region.Contains(60, 20));
 
     auto flat = Draw({{10, 10}, {50, 10}, {90, 10}});
-    EXPECT_EQ(flat->GetInfo(), QStringLiteral("周长=1.7厘米\r\n面积=0.0平方厘米\r\n最大卡尺=0.8厘米\r\n"
+    EXPECT_EQ(SizeInfo(flat->GetInfo()), QStringLiteral("周长=1.7厘米\r\n面积=0.0平方厘米\r\n最大卡尺=0.8厘米\r\n"
                                               "最小卡尺=0.0厘米\r\n"))
         << "three vertices on a line: 160 pixels around, no area, no width to compare with";
 }

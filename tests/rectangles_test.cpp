@@ -34,10 +34,10 @@ TEST_F(RectangleFixture, WorkedExampleReadsTheSameAtEveryZoom) {
     ASSERT_EQ(rect->State, dsFinished);
     for (double zoom : {1.0, 2.0, 0.5, 1.5, 3.0}) {
         document.SetZoom(zoom);
-        EXPECT_EQ(rect->GetInfo(), QStringLiteral("周长=3.0厘米\r\n面积=0.5平方厘米\r\n宽=1.0厘米\r\n高=0.5厘米\r\n")) << zoom;
+        EXPECT_EQ(SizeInfo(rect->GetInfo()), QStringLiteral("周长=3.0厘米\r\n面积=0.5平方厘米\r\n宽=1.0厘米\r\n高=0.5厘米\r\n")) << zoom;
     }
     document.SetScale(QStringLiteral("2:1"));
-    EXPECT_EQ(rect->GetInfo(), QStringLiteral("周长=6.0厘米\r\n面积=2.0平方厘米\r\n宽=2.0厘米\r\n高=1.0厘米\r\n"));
+    EXPECT_EQ(SizeInfo(rect->GetInfo()), QStringLiteral("周长=6.0厘米\r\n面积=2.0平方厘米\r\n宽=2.0厘米\r\n高=1.0厘米\r\n"));
 }
 
 TEST_F(RectangleFixture, ShapeDrawnWhileZoomedMeasuresThePicture) {
@@ -48,7 +48,7 @@ TEST_F(RectangleFixture, ShapeDrawnWhileZoomedMeasuresThePicture) {
         EXPECT_DOUBLE_EQ(rect->Perimeter(), 288.0) << zoom;
         EXPECT_DOUBLE_EQ(rect->Area(), 96.0 * 48.0) << zoom;
         document.SetZoom(1.0);
-        EXPECT_EQ(rect->GetInfo(), QStringLiteral("周长=3.0厘米\r\n面积=0.5平方厘米\r\n宽=1.0厘米\r\n高=0.5厘米\r\n")) << zoom;
+        EXPECT_EQ(SizeInfo(rect->GetInfo()), QStringLiteral("周长=3.0厘米\r\n面积=0.5平方厘米\r\n宽=1.0厘米\r\n高=0.5厘米\r\n")) << zoom;
     }
 }
 
@@ -98,11 +98,11 @@ TEST_F(RectangleFixture, CurvedShapesMeasureTheFigureDrawn) {
     document.SetZoom(1.0);
     auto ellipse = Make<TEllipse>(document, surface);
     Drag(*ellipse, {10, 10}, {106, 58});
-    EXPECT_EQ(ellipse->GetInfo(), QStringLiteral("周长=2.4厘米\r\n面积=0.4平方厘米\r\n长轴=1.0厘米\r\n短轴=0.5厘米\r\n"))
+    EXPECT_EQ(SizeInfo(ellipse->GetInfo()), QStringLiteral("周长=2.4厘米\r\n面积=0.4平方厘米\r\n长轴=1.0厘米\r\n短轴=0.5厘米\r\n"))
         << "232.52 / 96 and 3619.1 / 9216";
     auto tall = Make<TEllipse>(document, surface);
     Drag(*tall, {58, 106}, {10, 10});
-    EXPECT_TRUE(tall->GetInfo().endsWith(QStringLiteral("长轴=1.0厘米\r\n短轴=0.5厘米\r\n")))
+    EXPECT_TRUE(SizeInfo(tall->GetInfo()).endsWith(QStringLiteral("长轴=1.0厘米\r\n短轴=0.5厘米\r\n")))
         << "the major axis is the longer side, whichever way it lies";
 }
 

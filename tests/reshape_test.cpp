@@ -408,7 +408,7 @@ TEST_F(ReshapeWindowFixture, DraggingInsideARectangleMovesItAndAClickMovesNothin
     ASSERT_EQ(w.Document->History.size(), 2u);
     EXPECT_EQ(box->StartPoint(), QPoint(130, 120));
     EXPECT_EQ(box->EndPoint(), QPoint(230, 200));
-    EXPECT_EQ(Grid(), (QStringList{"周长=3.8厘米", "面积=0.9平方厘米", "宽=1.0厘米", "高=0.8厘米"}));
+    EXPECT_EQ(Grid().mid(0, 4), (QStringList{"周长=3.8厘米", "面积=0.9平方厘米", "宽=1.0厘米", "高=0.8厘米"}));
 
     // The end corner's handle lies just outside the box: still grabbed.
     Drag({230, 200}, {250, 230});

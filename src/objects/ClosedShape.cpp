@@ -1,11 +1,14 @@
 #include "objects/ClosedShape.h"
 
 #include "core/Document.h"
+#include "core/Errors.h"
 #include "core/Picture.h"
 #include "core/Platform.h"
 #include "core/Settings.h"
 #include "core/Tint.h"
 #include "core/TintDialog.h"
+#include "imaging/ColorStatistics.h"
+#include "objects/ColorComparison.h"
 #include "objects/Labels.h"
 #include "objects/Measurements.h"
 #include "objects/TintChange.h"
@@ -18,6 +21,8 @@ TFengBi::TFengBi(TVectorGraph* document, ISurface* surface) : TGraphics(document
         {QStringLiteral("颜色设置"), false, [this](TMenuItem& sender) { TintColorClick(sender); }});
     TintMenu.Items.push_back({QStringLiteral("是否着色"), false,
                               [this](TMenuItem& sender) { TintToggleClick(sender); }});
+    TintMenu.Items.push_back({QStringLiteral("比较颜色"), false,
+                              [this](TMenuItem& sender) { CompareColorClick(sender); }});
     const TTintOffsets stored = ReadTintOffsets();
     TintRed = stored.Red;
     TintGreen = stored.Green;
@@ -48,6 +53,22 @@ void TFengBi::MouseDown(Canvas& canvas, TMouseButton button, TShiftState shift, 
 
 Region TFengBi::GetRegion() const {
     return Region();
+}
+
+Region TFengBi::PictureRegion() const {
+    return Region();
+}
+
+std::shared_ptr<const TColorStatistics> TFengBi::Colors() const {
+    if (!Document)
+        return nullptr;
+    const Picture& picture = Document->LatestPicture();
+    const qint64 key = picture.Image().cacheKey();
+    TPlacement placement = GetPlacement();
+    if (!colorCache_.Statistics || colorCache_.PictureKey != key || colorCache_.Placement != placement)
+        colorCache_ = {key, std::move(placement),
+                       std::make_shared<const TColorStatistics>(ColorStatistics(picture, PictureRegion().Data()))};
+    return colorCache_.Statistics;
 }
 
 void TFengBi::ApplyRegionTint(Picture& picture) const {
@@ -97,6 +118,18 @@ void TFengBi::TintToggleClick(TMenuItem&) {
     ChangeTint(*this, tint);
 }
 
+void TFengBi::CompareColorClick(TMenuItem&) {
+    if (!Document)
+        return;
+    std::vector<TFengBi*> pair;
+    for (TGraphics* selected : Document->SelectedObjects())
+        if (auto* shape = dynamic_cast<TFengBi*>(selected))
+            pair.push_back(shape);
+    if (pair.size() != 2 || (pair[0] != this && pair[1] != this))
+        throw EError(QStringLiteral("请先选中两个封闭图形（按住 Ctrl 点选第二个），再比较颜色"));
+    Document->AddEntry(std::make_unique<TColorComparison>(Document, pair[0], pair[1]));
+}
+
 void TFengBi::PaintValues(Canvas& canvas, const QRect& bounds) const {
     // A shape with nothing inside draws nothing, its sizes neither.
     if (!Document || bounds.isEmpty() || Document->Labels.ShapeValues == TShapeValues::None)
@@ -108,7 +141,7 @@ void TFengBi::PaintValues(Canvas& canvas, const QRect& bounds) const {
     const QRect held = QRect(target.Origin(), target.Image().size()) & target.Clip();
     if (!held.intersects(bounds.adjusted(-25 * size, -3 * size, 25 * size, 3 * size)))
         return;
-    const std::optional<TMeasurement> measurement = MeasurementOf(*Document, *this);
+    const std::optional<TMeasurement> measurement = MeasurementOf(*Document, *this, TMeasureScope::Sizes);
     const QString text =
         measurement ? ShapeValuesText(*measurement, Document->Units, Document->Labels.ShapeValues) : QString();
     if (text.isEmpty())

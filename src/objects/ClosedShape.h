@@ -5,6 +5,9 @@
 #include "core/Region.h"
 
 #include <cstdint>
+#include <memory>
+
+struct TColorStatistics;
 
 // A shape's own tint: whether it is on, and its colour offset triple.
 struct TRegionTint {
@@ -20,8 +23,8 @@ struct TRegionTint {
 // menu; the triple acts on the blue, green and red bytes as the picture's tint does.
 class TFengBi : public TGraphics {
 public:
-    // The menu's two items, in their order.
-    enum { TintColorItem = 0, TintToggleItem = 1 };
+    // The menu's items, in their order.
+    enum { TintColorItem = 0, TintToggleItem = 1, CompareColorItem = 2 };
 
     // Starts untinted, with the triple last confirmed in the tint dialog.
     TFengBi(TVectorGraph* document, ISurface* surface);
@@ -32,6 +35,12 @@ public:
     void MouseDown(Canvas& canvas, TMouseButton button, TShiftState shift, QPoint& point) override;
     // The interior in display pixels; empty for a shape that has none.
     virtual Region GetRegion() const;
+    // The interior in picture pixels, whatever the zoom, as its colour is read.
+    virtual Region PictureRegion() const;
+    // The colour of the document's latest picture inside the shape, before
+    // any tint. Computed once for each outline and picture state and kept
+    // until either changes; null without a document.
+    std::shared_ptr<const TColorStatistics> Colors() const;
 
     // Tints the picture inside the region when the shape is tinted: the last
     // step of every Paint, so the outline inside the region is tinted too.
@@ -43,6 +52,9 @@ public:
     void TintColorClick(TMenuItem& sender);
     // Switches the tint on or off.
     void TintToggleClick(TMenuItem& sender);
+    // Adds the colour difference of the two selected closed shapes to the
+    // history, for the measurement table; an error unless two are selected.
+    void CompareColorClick(TMenuItem& sender);
     TRegionTint Tint() const;
     // Sets the tint and the menu's switch with it.
     void SetTint(const TRegionTint& tint);
@@ -52,4 +64,12 @@ public:
     std::int32_t TintGreen = 255;
     std::int32_t TintBlue = 255;
     bool Tinted = false;
+
+private:
+    struct ColorCache {
+        qint64 PictureKey = 0;
+        TPlacement Placement;
+        std::shared_ptr<const TColorStatistics> Statistics;
+    };
+    mutable ColorCache colorCache_;
 };

@@ -11,6 +11,7 @@
 #include "imaging/Transforms.h"
 #include "objects/Angle.h"
 #include "objects/AutoOutline.h"
+#include "objects/ColorComparison.h"
 #include "objects/Curve.h"
 #include "objects/FittedEllipse.h"
 #include "objects/Lines.h"
@@ -382,6 +383,17 @@ std::unique_ptr<Step> ReadValueChange(const TRecordFields& fields, TVectorGraph&
                                   From(fields.Object(QStringLiteral("after"))));
 }
 
+void WriteComparison(const TColorComparison& step, const TEntryPlaces& places, QJsonObject& record) {
+    record.insert("first", TargetRecord(step.First, places));
+    record.insert("second", TargetRecord(step.Second, places));
+}
+
+std::unique_ptr<TColorComparison> ReadComparison(const TRecordFields& fields, TVectorGraph& document) {
+    return std::make_unique<TColorComparison>(
+        &document, TargetAt<TFengBi>(fields.Value(QStringLiteral("first")), QStringLiteral("first"), document),
+        TargetAt<TFengBi>(fields.Value(QStringLiteral("second")), QStringLiteral("second"), document));
+}
+
 // A picture operation is its kind alone: its result is computed again.
 void WriteOperation(const TGraphics&, QJsonObject&) {}
 void ReadOperation(const TRecordFields&, TGraphics&) {}
@@ -452,6 +464,7 @@ const std::vector<TEntryKind>& EntryKinds() {
                                 ReadValueChange<TStyleChange, TGraphics, LookFrom>),
         BuiltKind<TTintChange>("tintChange", WriteValueChange<TTintChange, TintRecord>,
                                ReadValueChange<TTintChange, TFengBi, TintFrom>),
+        BuiltKind<TColorComparison>("colorComparison", WriteComparison, ReadComparison),
     };
     return kinds;
 }

@@ -3,7 +3,10 @@
 #include "core/Document.h"
 #include "core/Geometry.h"
 #include "core/NumberFormat.h"
+#include "imaging/ColorStatistics.h"
 #include "objects/Angle.h"
+#include "objects/ClosedShape.h"
+#include "objects/ColorComparison.h"
 #include "objects/Curve.h"
 #include "objects/FittedEllipse.h"
 #include "objects/Lines.h"
@@ -74,6 +77,12 @@ std::vector<TMeasureValue> AngleValues(const TAngle& angle) {
             {QStringLiteral("夹角"), TValueKind::Angle, directed <= 180 ? directed : 360 - directed}};
 }
 
+void AppendColorValues(const TFengBi& shape, std::vector<TMeasureValue>& values) {
+    if (const auto statistics = shape.Colors())
+        for (TMeasureValue& value : ColorValues(*statistics))
+            values.push_back(std::move(value));
+}
+
 } // namespace
 
 const TMeasureValue* TMeasurement::ValueNamed(const QString& name) const {
@@ -87,13 +96,23 @@ const std::vector<QString>& MeasureValueNames() {
     static const std::vector<QString> names{
         QStringLiteral("长度"),     QStringLiteral("周长"),     QStringLiteral("面积"),   QStringLiteral("宽"),
         QStringLiteral("高"),       QStringLiteral("长轴"),     QStringLiteral("短轴"),   QStringLiteral("最大卡尺"),
-        QStringLiteral("最小卡尺"), QStringLiteral("长宽比"),   QStringLiteral("角度"),   QStringLiteral("夹角")};
+        QStringLiteral("最小卡尺"), QStringLiteral("长宽比"),   QStringLiteral("角度"),   QStringLiteral("夹角"),
+        QStringLiteral("颜色 L*"),  QStringLiteral("颜色 a*"),  QStringLiteral("颜色 b*"),
+        QStringLiteral("L* 标准差"), QStringLiteral("a* 标准差"), QStringLiteral("b* 标准差"),
+        QStringLiteral("彩度 C*"),  QStringLiteral("色相 h°"),
+        QStringLiteral("L* 中位数"), QStringLiteral("a* 中位数"), QStringLiteral("b* 中位数"),
+        QStringLiteral("R 平均"),   QStringLiteral("G 平均"),   QStringLiteral("B 平均"),
+        QStringLiteral("R 中位数"), QStringLiteral("G 中位数"), QStringLiteral("B 中位数"),
+        QStringLiteral("R 标准差"), QStringLiteral("G 标准差"), QStringLiteral("B 标准差"),
+        QStringLiteral("色差 ΔE2000")};
     return names;
 }
 
 QString ValueNumber(const TMeasureValue& value, const TDisplayUnit& units) {
     if (value.Kind == TValueKind::Angle)
         return QString::number(WholeDegrees(qDegreesToRadians(value.Value)));
+    if (value.Kind == TValueKind::Color)
+        return FormatDecimals(value.Value, 2);
     return FormatDecimals(value.Value, units.Decimals);
 }
 
@@ -116,11 +135,39 @@ QString MeasurementInfo(const TGraphics& entry) {
     QString text;
     if (const std::optional<TMeasurement> measurement = MeasurementOf(*entry.Document, entry))
         for (const TMeasureValue& value : measurement->Values)
-            text += value.Name + QLatin1Char('=') + ValueText(value, entry.Document->Units) + QStringLiteral("\r\n");
+            if (value.InGrid)
+                text += value.Name + QLatin1Char('=') + ValueText(value, entry.Document->Units) + QStringLiteral("\r\n");
     return text;
 }
 
-std::optional<TMeasurement> MeasurementOf(const TVectorGraph& document, const TGraphics& entry) {
+std::vector<TMeasureValue> ColorValues(const TColorStatistics& statistics) {
+    if (statistics.Pixels == 0)
+        return {};
+    const auto& c = statistics.Channels;
+    auto value = [](const char* name, double number, bool inGrid = false) {
+        return TMeasureValue{QString::fromUtf8(name), TValueKind::Color, number, inGrid};
+    };
+    return {value("颜色 L*", c[ccL].Mean, true),        value("颜色 a*", c[ccA].Mean, true),
+            value("颜色 b*", c[ccB].Mean, true),        value("L* 标准差", c[ccL].Deviation, true),
+            value("a* 标准差", c[ccA].Deviation, true), value("b* 标准差", c[ccB].Deviation, true),
+            value("彩度 C*", statistics.Chroma(), true), value("色相 h°", statistics.Hue(), true),
+            value("L* 中位数", c[ccL].Median),         value("a* 中位数", c[ccA].Median),
+            value("b* 中位数", c[ccB].Median),         value("R 平均", c[ccRed].Mean),
+            value("G 平均", c[ccGreen].Mean),          value("B 平均", c[ccBlue].Mean),
+            value("R 中位数", c[ccRed].Median),        value("G 中位数", c[ccGreen].Median),
+            value("B 中位数", c[ccBlue].Median),       value("R 标准差", c[ccRed].Deviation),
+            value("G 标准差", c[ccGreen].Deviation),   value("B 标准差", c[ccBlue].Deviation)};
+}
+
+std::optional<TMeasureValue> ColorDifferenceValue(const TFengBi& first, const TFengBi& second) {
+    const std::optional<double> difference = ColorDifference(first, second);
+    if (!difference)
+        return std::nullopt;
+    return TMeasureValue{QStringLiteral("色差 ΔE2000"), TValueKind::Color, *difference};
+}
+
+std::optional<TMeasurement> MeasurementOf(const TVectorGraph& document, const TGraphics& entry,
+                                          TMeasureScope scope) {
     // Measuring changes nothing; the table only hands the entry back to be selected.
     TMeasurement measurement{const_cast<TGraphics*>(&entry), entry.GetCaption(), {}, {}, {}};
     if (auto* line = dynamic_cast<const TLine*>(&entry)) {
@@ -133,9 +180,13 @@ std::optional<TMeasurement> MeasurementOf(const TVectorGraph& document, const TG
     } else if (auto* box = dynamic_cast<const TRectangle*>(&entry)) {
         measurement.Values = BoxValues(document, *box);
         measurement.Points = {{box->StartX, box->StartY}, {box->EndX, box->EndY}};
+        if (scope == TMeasureScope::All)
+            AppendColorValues(*box, measurement.Values);
     } else if (auto* polygon = dynamic_cast<const TPolygon*>(&entry)) {
         measurement.Values = PolygonValues(document, *polygon);
         measurement.Points = PointsOf(polygon->Points);
+        if (scope == TMeasureScope::All)
+            AppendColorValues(*polygon, measurement.Values);
         // The closing copy of the first vertex is no vertex of its own.
         if (measurement.Points.size() > 1 && measurement.Points.back() == measurement.Points.front())
             measurement.Points.pop_back();
@@ -149,6 +200,14 @@ std::optional<TMeasurement> MeasurementOf(const TVectorGraph& document, const TG
     } else if (auto* angle = dynamic_cast<const TAngle*>(&entry)) {
         measurement.Values = AngleValues(*angle);
         measurement.Points = PointsOf(angle->Points);
+    } else if (auto* comparison = dynamic_cast<const TColorComparison*>(&entry)) {
+        // A pair of which one was deleted compares nothing.
+        if (comparison->First->Hidden || comparison->Second->Hidden)
+            return std::nullopt;
+        const std::optional<TMeasureValue> difference = ColorDifferenceValue(*comparison->First, *comparison->Second);
+        if (!difference)
+            return std::nullopt;
+        measurement.Values = {*difference};
     } else {
         return std::nullopt;
     }

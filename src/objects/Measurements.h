@@ -8,11 +8,14 @@
 #include <optional>
 #include <vector>
 
+class TFengBi;
 class TGraphics;
 class TVectorGraph;
+struct TColorStatistics;
 
-// What one value of a measurement is, which decides its unit.
-enum class TValueKind { Length, Area, Angle, Ratio };
+// What one value of a measurement is, which decides its unit. Colour values
+// (components, spreads, ΔE) are plain numbers with two decimals.
+enum class TValueKind { Length, Area, Angle, Ratio, Color };
 
 // One named value: lengths in the document's display unit, areas in its
 // square, angles in degrees, ratios plain.
@@ -21,6 +24,8 @@ struct TMeasureValue {
     QString Name;
     TValueKind Kind = TValueKind::Length;
     double Value = 0;
+    // The property grid shows it; the table and its file show every value.
+    bool InGrid = true;
 };
 
 // What one measuring entry of the history reports in the document's current
@@ -51,9 +56,20 @@ QString ValueNumber(const TMeasureValue& value, const TDisplayUnit& units);
 // name=value per value, each ended by CR LF. Empty without a document.
 QString MeasurementInfo(const TGraphics& entry);
 
+// Whether a closed shape's measurement reads its colour, which costs a pass
+// over its pixels the first time: its sizes drawn on the picture do not.
+enum class TMeasureScope { All, Sizes };
+
 // The entry's measurement: lines, arrows and measuring lines, curves, closed
-// shapes, angle markers and text boxes; none for any other entry.
-std::optional<TMeasurement> MeasurementOf(const TVectorGraph& document, const TGraphics& entry);
+// shapes (with their colour), angle markers, text boxes and colour
+// comparisons; none for any other entry.
+std::optional<TMeasurement> MeasurementOf(const TVectorGraph& document, const TGraphics& entry,
+                                          TMeasureScope scope = TMeasureScope::All);
+// The colour values of a region's statistics: mean L*a*b* with their spread,
+// chroma and hue in the grid; the medians and the RGB values besides.
+std::vector<TMeasureValue> ColorValues(const TColorStatistics& statistics);
+// "色差 ΔE2000" of two closed shapes; none when either covers no pixel.
+std::optional<TMeasureValue> ColorDifferenceValue(const TFengBi& first, const TFengBi& second);
 // The measuring entries of the history in order; deleted objects are left out.
 std::vector<TMeasurement> MeasurementsOf(const TVectorGraph& document);
 

@@ -90,6 +90,13 @@ Region TPolygon::GetRegion() const {
     return Region::Polygon(DisplayPoints());
 }
 
+Region TPolygon::PictureRegion() const {
+    QPolygon points;
+    for (const TPointX& vertex : Points)
+        points << QPoint(static_cast<int>(vertex.X), static_cast<int>(vertex.Y));
+    return Region::Polygon(points);
+}
+
 void TPolygon::SaveTo(TWriter& writer) const { WritePointList(writer, DisplayPoints()); }
 
 void TPolygon::LoadFrom(TReader& reader) {

@@ -30,6 +30,7 @@ public:
     void MouseUp(Canvas& canvas, TMouseButton button, TShiftState shift, QPoint& point) override;
     // Filled by the winding rule, so both lobes of a bow-tie are inside.
     Region GetRegion() const override;
+    Region PictureRegion() const override;
     // Every stored point, the closing copy included.
     TPlacement GetPlacement() const override;
     void SetPlacement(const TPlacement& placement) override;

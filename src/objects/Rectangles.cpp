@@ -65,6 +65,12 @@ Region TRectangle::GetRegion() const {
     return Region::Rect(s.x(), s.y(), e.x(), e.y());
 }
 
+Region TRectangle::PictureRegion() const {
+    const QPoint s = StartPixel();
+    const QPoint e = EndPixel();
+    return Region::Rect(s.x(), s.y(), e.x(), e.y());
+}
+
 void TRectangle::SaveTo(TWriter& writer) const {
     TFengBi::SaveTo(writer);
     const QPoint start = StartPoint();
@@ -209,6 +215,13 @@ Region TRoundRect::GetRegion() const {
     return Region::RoundRect(s.x(), s.y(), e.x(), e.y(), corner.width(), corner.height());
 }
 
+Region TRoundRect::PictureRegion() const {
+    const QPoint s = StartPixel();
+    const QPoint e = EndPixel();
+    const QSize corner = RoundRectCorner(s, e);
+    return Region::RoundRect(s.x(), s.y(), e.x(), e.y(), corner.width(), corner.height());
+}
+
 // The corner ellipse is drawn with whole halves of the sides (RoundRectCorner),
 // so an odd side gives a corner a little smaller than a quarter of it.
 double TRoundRect::CornerRadiusX() const {
@@ -248,6 +261,12 @@ void TEllipse::PaintPreview(Canvas& canvas, const QPoint& point) {
 Region TEllipse::GetRegion() const {
     const QPoint s = StartPoint();
     const QPoint e = EndPoint();
+    return Region::Ellipse(s.x(), s.y(), e.x(), e.y());
+}
+
+Region TEllipse::PictureRegion() const {
+    const QPoint s = StartPixel();
+    const QPoint e = EndPixel();
     return Region::Ellipse(s.x(), s.y(), e.x(), e.y());
 }
 

@@ -24,6 +24,7 @@ public:
     void MouseMove(Canvas& canvas, TShiftState shift, QPoint& point) override;
     void MouseUp(Canvas& canvas, TMouseButton button, TShiftState shift, QPoint& point) override;
     Region GetRegion() const override;
+    Region PictureRegion() const override;
     // The start and the end corner.
     TPlacement GetPlacement() const override;
     void SetPlacement(const TPlacement& placement) override;
@@ -35,6 +36,9 @@ public:
 
     QPoint StartPoint() const { return ToDisplay(StartX, StartY); }
     QPoint EndPoint() const { return ToDisplay(EndX, EndY); }
+    // The corners in whole picture pixels, as at zoom 1.
+    QPoint StartPixel() const { return QPoint(static_cast<int>(StartX), static_cast<int>(StartY)); }
+    QPoint EndPixel() const { return QPoint(static_cast<int>(EndX), static_cast<int>(EndY)); }
     void SetStartPoint(const QPoint& point);
     void SetEndPoint(const QPoint& point);
     // In picture pixels, so the same shape reads the same at every zoom.
@@ -73,6 +77,7 @@ public:
     bool HitTest(const QPoint& point) override;
     void PaintPreview(Canvas& canvas, const QPoint& point) override;
     Region GetRegion() const override;
+    Region PictureRegion() const override;
     // Of the figure drawn: corner radii limited to half the sides.
     double Perimeter() const override;
     double Area() const override;
@@ -93,6 +98,7 @@ public:
     QString GetCaption() const override;
     void PaintPreview(Canvas& canvas, const QPoint& point) override;
     Region GetRegion() const override;
+    Region PictureRegion() const override;
     double Perimeter() const override;
     double Area() const override;
 

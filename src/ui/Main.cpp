@@ -5,10 +5,13 @@
 #include "core/Settings.h"
 #include "core/ShapeDrag.h"
 #include "objects/AutoOutline.h"
+#include "objects/ClosedShape.h"
 #include "objects/Lines.h"
+#include "objects/Measurements.h"
 #include "objects/ScaleBar.h"
 #include "objects/TextBox.h"
 #include "objects/TextChange.h"
+#include "ui/ColorHistogramPanel.h"
 #include "ui/Cursors.h"
 #include "ui/DrawingSurface.h"
 #include "ui/MeasurementPanel.h"
@@ -81,8 +84,14 @@ void TFrmMain::FormCreate() {
 void TFrmMain::OpenDocument(const QString& fileName) {
     // The new picture is read before anything of the current work goes: a file
     // that fails to load leaves the window as it was.
-    auto opened = std::make_unique<TVectorGraph>(PaintBox, fileName, Loader);
+    TPictureProfile profile;
+    const PictureLoader inSrgb = [this, &profile](const QString& name, Picture& target) {
+        Loader(name, target);
+        profile = ShowInSrgb(name, target);
+    };
+    auto opened = std::make_unique<TVectorGraph>(PaintBox, fileName, Loader ? inSrgb : PictureLoader());
     FileName = fileName;
+    PictureProfile = profile;
     OpenedPicture = IdentifyPicture(fileName, opened->BasePicture);
     AnnotationFileName.clear();
     overwriteAgreed_ = false;
@@ -106,6 +115,7 @@ void TFrmMain::OpenDocument(const QString& fileName) {
 
 void TFrmMain::InstallDocument(std::unique_ptr<TVectorGraph> document) {
     SelectedObject = nullptr;
+    ComparedObject = nullptr;
     ShowProperties(QString());
     Drawing.reset();
     Dragging.reset();
@@ -145,6 +155,9 @@ void TFrmMain::ShowPictureStatus() {
     StatusSize->setText(QStringLiteral("%1 × %2 像素").arg(picture.Width()).arg(picture.Height()));
     StatusZoom->setText(QStringLiteral("%1%").arg(qRound(Document->Zoom * 100)));
     StatusScale->setText(ScaleStatus(*Document));
+    StatusProfile->setText(PictureProfile.Problem.isEmpty()
+                               ? PictureProfile.Name
+                               : QStringLiteral("%1（%2）").arg(PictureProfile.Name, PictureProfile.Problem));
 }
 
 void TFrmMain::PrepareDrawing() {
@@ -189,7 +202,48 @@ void TFrmMain::FollowSelection() {
         SelectedObject->Selected = false;
         SelectedObject = nullptr;
     }
-    ShowProperties(SelectedObject && SelectedObject->Selected ? SelectedObject->GetInfo() : QString());
+    if (ComparedObject && (!SelectedObject || ComparedObject->Hidden || !InHistory(ComparedObject)))
+        DropCompared();
+    ShowProperties(SelectionInfo());
+}
+
+QString TFrmMain::SelectionInfo() const {
+    if (!SelectedObject || !SelectedObject->Selected)
+        return QString();
+    QString text = SelectedObject->GetInfo();
+    auto* first = dynamic_cast<const TFengBi*>(ComparedObject);
+    auto* second = dynamic_cast<const TFengBi*>(SelectedObject);
+    if (first && second)
+        if (const std::optional<TMeasureValue> difference = ColorDifferenceValue(*first, *second))
+            text += difference->Name + QLatin1Char('=') + ValueText(*difference, Document->Units) +
+                    QStringLiteral("\r\n");
+    return text;
+}
+
+void TFrmMain::DropCompared() {
+    if (!ComparedObject)
+        return;
+    UnselectObject(*ComparedObject);
+    ComparedObject = nullptr;
+}
+
+bool TFrmMain::AddToSelection(TMouseButton button, TShiftState shift, const QPoint& point) {
+    if (button != mbLeft || !(shift & ssCtrl) || !dynamic_cast<TFengBi*>(SelectedObject) ||
+        !SelectedObject->Selected || !InHistory(SelectedObject))
+        return false;
+    TGraphics* added = Document->FindEntryAt(point);
+    if (!dynamic_cast<TFengBi*>(added) || added == SelectedObject)
+        return false;
+    // Of three shapes clicked in turn, the last two are compared.
+    if (added != ComparedObject)
+        DropCompared();
+    ComparedObject = SelectedObject;
+    SelectedObject = added;
+    SelectObject(*added);
+    ShowProperties(SelectionInfo());
+    SelectionChanged();
+    PaintBoxPaint();
+    return true;
 }
 
 TLine* TFrmMain::SelectedLine() const {
@@ -199,6 +253,8 @@ TLine* TFrmMain::SelectedLine() const {
 
 void TFrmMain::SelectionChanged() {
     ActCalibrate->setEnabled(SelectedLine() != nullptr);
+    auto* shape = dynamic_cast<const TFengBi*>(SelectedObject);
+    ColorPanel->ShowColors(shape && shape->Selected && ColorPanel->isVisible() ? shape->Colors() : nullptr);
     MeasurementPanel->Highlight(SelectedObject && SelectedObject->Selected ? SelectedObject : nullptr);
 }
 
@@ -215,7 +271,7 @@ void TFrmMain::SelectEntry(TGraphics* entry) {
         UnselectCurrent();
     SelectedObject = entry;
     SelectObject(*entry);
-    ShowProperties(entry->GetInfo());
+    ShowProperties(SelectionInfo());
     SelectionChanged();
     PaintBoxPaint();
 }
@@ -276,6 +332,7 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
 
 void TFrmMain::UnselectCurrent() {
     UnselectObject(*SelectedObject);
+    DropCompared();
     ShowProperties(QString());
 }
 
@@ -357,8 +414,17 @@ void TFrmMain::PaintBoxMouseDown(TMouseButton button, TShiftState shift, int x, 
         return;
     QPoint point(x, y);
     if (CurrentTool == tcSelect) {
-        if (GrabHandle(button, shift, point))
+        if (GrabHandle(button, shift, point) || AddToSelection(button, shift, point))
             return;
+        // A right press on either shape of a compared pair opens its menu
+        // (with "比较颜色") and keeps the pair.
+        if (button == mbRight && ComparedObject) {
+            TGraphics* pressed = Document->FindEntryAt(point);
+            if (pressed && (pressed == ComparedObject || pressed == SelectedObject)) {
+                pressed->MouseDown(PaintBox->SurfaceCanvas(), button, shift, point);
+                return;
+            }
+        }
         bool changed = false;
         if (SelectedObject) {
             UnselectCurrent();
@@ -367,7 +433,7 @@ void TFrmMain::PaintBoxMouseDown(TMouseButton button, TShiftState shift, int x, 
         SelectedObject = Document->FindEntryAt(point);
         if (SelectedObject) {
             SelectObject(*SelectedObject);
-            ShowProperties(SelectedObject->GetInfo());
+            ShowProperties(SelectionInfo());
             SelectedObject->MouseDown(PaintBox->SurfaceCanvas(), button, shift, point);
             changed = true;
         }

@@ -3,6 +3,7 @@
 #include "core/Document.h"
 #include "core/Graphics.h"
 #include "core/StyleChange.h"
+#include "imaging/ColorProfile.h"
 #include "objects/AnnotationFile.h"
 #include "ui/ToolFactory.h"
 
@@ -20,6 +21,7 @@ class QScrollArea;
 class QStatusBar;
 class QTableWidget;
 class QToolButton;
+class TColorHistogramPanel;
 class TDrawingSurface;
 class TLine;
 class TMeasurementPanel;
@@ -88,6 +90,11 @@ public:
     std::unique_ptr<TVectorGraph> Document;
     // Not owned; never outlives its object.
     TGraphics* SelectedObject = nullptr;
+    // A closed shape added to the selection with Ctrl+click, whose colour the
+    // grid compares with the selected one's; not owned.
+    TGraphics* ComparedObject = nullptr;
+    // The colour space the opened picture is shown in.
+    TPictureProfile PictureProfile;
     std::unique_ptr<TGraphics> Drawing;
     // A finished object being moved or reshaped with the selection tool.
     std::unique_ptr<TShapeDrag> Dragging;
@@ -106,9 +113,12 @@ public:
     QLabel* StatusZoom = nullptr;
     QLabel* StatusPointer = nullptr;
     QLabel* StatusScale = nullptr;
+    QLabel* StatusProfile = nullptr;
     QToolButton* SB_Select = nullptr;
     // Hidden until shown from the 对象 menu.
     TMeasurementPanel* MeasurementPanel = nullptr;
+    // Hidden until shown from the 对象 menu; follows the selected closed shape.
+    TColorHistogramPanel* ColorPanel = nullptr;
 
     // ActionList1. Tool actions carry their tool code as data (the Tag).
     QActionGroup* ToolGroup = nullptr;
@@ -236,8 +246,17 @@ private:
     // Forgets a drag under way, with its hint; the caller repaints.
     void DropDrag();
     void ShowMagnifier(int x, int y);
-    // Clears the selection flag of the selected object and empties the grid.
+    // Clears the selection flag of the selected object, and of the one
+    // compared with it, and empties the grid.
     void UnselectCurrent();
+    // The grid's text: the selected object's properties and, with a second
+    // closed shape selected, their colour difference.
+    QString SelectionInfo() const;
+    // A Ctrl+left press on a closed shape while another is selected selects
+    // both, the pressed one as SelectedObject; true when it did.
+    bool AddToSelection(TMouseButton button, TShiftState shift, const QPoint& point);
+    // Forgets the compared shape, unselected.
+    void DropCompared();
     // After a change of the history: the property grid shows the selected
     // object only while it is in the history and still marked, and the
     // reference is forgotten once the document has destroyed the object.

@@ -4,6 +4,7 @@
 #include "core/Settings.h"
 #include "ui/DrawingSurface.h"
 #include "ui/Icons.h"
+#include "ui/ColorHistogramPanel.h"
 #include "ui/MeasurementPanel.h"
 
 #include <QAction>
@@ -187,6 +188,7 @@ void TFrmMain::CreateMenu() {
     objects->addActions({ActFont, ActPen});
     objects->addSeparator();
     objects->addAction(MeasurementPanel->toggleViewAction());
+    objects->addAction(ColorPanel->toggleViewAction());
 
     QMenu* zoom = MainMenu1->addMenu(QStringLiteral("放缩(&Z)"));
     zoom->addActions({ActZoomIn, ActZoomOut});
@@ -290,6 +292,14 @@ void TFrmMain::CreatePanels() {
     addDockWidget(Qt::RightDockWidgetArea, MeasurementPanel);
     MeasurementPanel->hide();
     connect(MeasurementPanel, &TMeasurementPanel::EntryClicked, this, &TFrmMain::SelectEntry);
+    ColorPanel = new TColorHistogramPanel(this);
+    addDockWidget(Qt::RightDockWidgetArea, ColorPanel);
+    ColorPanel->hide();
+    // Read only while shown: the histograms follow the selection from then on.
+    connect(ColorPanel, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (visible)
+            SelectionChanged();
+    });
     // The table stays where the user put it, also after a restart. Only what
     // the user does to a shown window is kept, not the window being built.
     restoreState(ReadWindowLayout());
@@ -300,6 +310,8 @@ void TFrmMain::CreatePanels() {
     connect(MeasurementPanel, &QDockWidget::visibilityChanged, this, keepLayout);
     connect(MeasurementPanel, &QDockWidget::dockLocationChanged, this, keepLayout);
     connect(MeasurementPanel, &QDockWidget::topLevelChanged, this, keepLayout);
+    connect(ColorPanel, &QDockWidget::visibilityChanged, this, keepLayout);
+    connect(ColorPanel, &QDockWidget::dockLocationChanged, this, keepLayout);
 
     StatusBar1 = statusBar();
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -315,6 +327,7 @@ void TFrmMain::CreatePanels() {
     StatusZoom = addField("StatusZoom", 80);
     StatusPointer = addField("StatusPointer", 280);
     StatusScale = addField("StatusScale", 240);
+    StatusProfile = addField("StatusProfile", 140);
     // Settings that cannot be read leave the defaults in use: say so where it
     // stays in sight, not in a box to click away at every start.
     if (const QString warning = SettingsFileWarning(); !warning.isEmpty()) {
