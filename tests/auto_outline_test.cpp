@@ -54,7 +54,8 @@ struct AutoOutlineFixture : ShapeFixture {
 TEST_F(AutoOutlineFixture, OneClickAddsAMeasuredPolygonThatUndoTakesBack) {
     TPolygon& outline = Outline();
     EXPECT_EQ(outline.GetCaption(), QStringLiteral("多边形"));
-    EXPECT_EQ(RowNames(outline), (QStringList{"周长", "面积", "最大卡尺", "最小卡尺", "长宽比"}));
+    // The sizes first, then the colour of what it holds.
+    EXPECT_EQ(RowNames(outline).mid(0, 6), (QStringList{"周长", "面积", "最大卡尺", "最小卡尺", "长宽比", "颜色 L*"}));
     ASSERT_GE(outline.Points.size(), 5u);
     EXPECT_EQ(outline.Points.front().X, outline.Points.back().X) << "closed as a drawn polygon is";
     EXPECT_NEAR(outline.Area() / PolygonArea(scene.Outline()), 1, 0.01);
@@ -155,14 +156,14 @@ TEST_F(AutoOutlineFixture, ShiftClickJoinsTheNewestPolygonAsAStepUndoTakesBack) 
 
 TEST_F(AutoOutlineFixture, FitEllipseAddsAnEllipseOfItsOwnKindThatUndoTakesBack) {
     TPolygon& outline = Outline();
-    ASSERT_EQ(outline.TintMenu.Items.size(), 3u);
+    ASSERT_EQ(outline.TintMenu.Items.size(), TPolygon::FitEllipseItem + 1u);
     EXPECT_EQ(outline.TintMenu.Items[TPolygon::FitEllipseItem].Caption, QStringLiteral("拟合椭圆"));
     ChooseFromMenu(outline, TPolygon::FitEllipseItem);
     ASSERT_EQ(document.History.size(), 2u);
     auto* ellipse = dynamic_cast<TFittedEllipse*>(document.History[1].get());
     ASSERT_TRUE(ellipse);
     EXPECT_EQ(ellipse->GetCaption(), QStringLiteral("拟合椭圆"));
-    EXPECT_EQ(RowNames(*ellipse), (QStringList{"长轴", "短轴", "角度", "周长", "面积"}));
+    EXPECT_EQ(RowNames(*ellipse).mid(0, 6), (QStringList{"长轴", "短轴", "角度", "周长", "面积", "颜色 L*"}));
     EXPECT_NEAR(ellipse->Shape.MajorAxis / (2 * scene.Size()), 1, 0.01);
     EXPECT_NEAR(ellipse->Shape.Angle, 15, 1);
     EXPECT_TRUE(ellipse->GetInfo().contains(QStringLiteral("角度=15度")));

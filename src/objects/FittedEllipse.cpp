@@ -43,20 +43,33 @@ QPointF TFittedEllipse::AxisEnd(int point) const {
                      : Shape.Centre + across * (sign * Shape.MinorAxis / 2);
 }
 
-QPolygon TFittedEllipse::DisplayOutline() const {
-    // Enough vertices that the chords stay within a pixel of the curve on screen.
-    const double radius = Shape.MajorAxis / 2 * Zoom();
+std::vector<QPointF> TFittedEllipse::OutlinePoints(double zoom) const {
+    const double radius = Shape.MajorAxis / 2 * zoom;
     const int count = std::clamp(int(std::ceil(std::numbers::pi * std::sqrt(std::max(radius, 1.0) * 4))), 16, 720);
     const QPointF along = Direction(Shape.Angle);
     const QPointF across(along.y(), -along.x());
-    QPolygon outline;
+    std::vector<QPointF> points;
     for (int i = 0; i <= count; ++i) {
         const double t = 2 * std::numbers::pi * (i % count) / count;
-        const QPointF p = Shape.Centre + along * (std::cos(t) * Shape.MajorAxis / 2) +
-                          across * (std::sin(t) * Shape.MinorAxis / 2);
-        outline << ToDisplay(p.x(), p.y());
+        points.push_back(Shape.Centre + along * (std::cos(t) * Shape.MajorAxis / 2) +
+                         across * (std::sin(t) * Shape.MinorAxis / 2));
     }
+    return points;
+}
+
+QPolygon TFittedEllipse::DisplayOutline() const {
+    QPolygon outline;
+    for (const QPointF& p : OutlinePoints(Zoom()))
+        outline << ToDisplay(p.x(), p.y());
     return outline;
+}
+
+Region TFittedEllipse::PictureRegion() const {
+    // Picture pixels as a polygon's vertices become them.
+    QPolygon outline;
+    for (const QPointF& p : OutlinePoints(1))
+        outline << QPoint(static_cast<int>(p.x()), static_cast<int>(p.y()));
+    return Region::Polygon(outline);
 }
 
 double TFittedEllipse::Perimeter() const { return EllipsePerimeter(Shape.MajorAxis / 2, Shape.MinorAxis / 2); }

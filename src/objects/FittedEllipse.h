@@ -21,6 +21,7 @@ public:
     // Made whole from a polygon, never drawn by hand: nothing to preview.
     void PaintPreview(Canvas&, const QPoint&) override {}
     Region GetRegion() const override;
+    Region PictureRegion() const override;
     TPlacement GetPlacement() const override;
     void SetPlacement(const TPlacement& placement) override;
     // The two ends of the long axis, then the two ends of the short one.
@@ -40,4 +41,7 @@ public:
 private:
     // The end of the long (0, 1) or short (2, 3) half axis, in picture pixels.
     QPointF AxisEnd(int point) const;
+    // The outline in picture pixels, closed, with enough vertices that the
+    // chords stay within a pixel of the curve at that zoom.
+    std::vector<QPointF> OutlinePoints(double zoom) const;
 };

@@ -194,6 +194,8 @@ std::optional<TMeasurement> MeasurementOf(const TVectorGraph& document, const TG
         measurement.Values = FittedEllipseValues(document, *ellipse);
         const TPlacement placement = ellipse->GetPlacement();
         measurement.Points = placement.Points;
+        if (scope == TMeasureScope::All)
+            AppendColorValues(*ellipse, measurement.Values);
     } else if (auto* curve = dynamic_cast<const TCurve*>(&entry)) {
         measurement.Values = {{QStringLiteral("长度"), TValueKind::Length, document.LengthInUnit(curve->Length())}};
         measurement.Points = PointsOf(curve->Points);

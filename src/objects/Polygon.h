@@ -11,7 +11,7 @@
 // with at least three vertices closes it with a copy of the first vertex.
 class TPolygon : public TFengBi {
 public:
-    enum { FitEllipseItem = 2 };
+    enum { FitEllipseItem = CompareColorItem + 1 };
 
     // The tint menu with 拟合椭圆 after its items.
     TPolygon(TVectorGraph* document, ISurface* surface);
