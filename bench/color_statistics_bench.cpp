@@ -55,9 +55,4 @@ BENCHMARK(BM_ColorStatistics)
     ->Repetitions(9)
     ->ReportAggregatesOnly();
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();

@@ -102,9 +102,4 @@ BENCHMARK(BM_MeasureBatch)
     ->Repetitions(6)
     ->ReportAggregatesOnly();
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();

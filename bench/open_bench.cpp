@@ -76,9 +76,4 @@ BENCHMARK(BM_OpenJpeg)
     ->Repetitions(9)
     ->ReportAggregatesOnly();
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();

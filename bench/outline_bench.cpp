@@ -62,9 +62,4 @@ BENCHMARK(BM_OutlineOfAStone)
     ->Repetitions(5)
     ->ReportAggregatesOnly();
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();

@@ -130,6 +130,17 @@ void TFengBi::CompareColorClick(TMenuItem&) {
     Document->AddEntry(std::make_unique<TColorComparison>(Document, pair[0], pair[1]));
 }
 
+void TFengBi::PaintOutline(Picture& picture, const QPolygon& outline) {
+    Canvas& canvas = picture.GetCanvas();
+    canvas.Pen.Style = psSolid;
+    canvas.Pen.Mode = pmCopy;
+    canvas.Polyline(outline);
+    if (Selected)
+        DrawSelectionHandles(canvas, Handles());
+    ApplyRegionTint(picture);
+    PaintValues(canvas, outline.boundingRect());
+}
+
 void TFengBi::PaintValues(Canvas& canvas, const QRect& bounds) const {
     // A shape with nothing inside draws nothing, its sizes neither.
     if (!Document || bounds.isEmpty() || Document->Labels.ShapeValues == TShapeValues::None)

@@ -48,6 +48,9 @@ public:
     // The shape's sizes as the document asks for them, written just below
     // its bounds (above them when the picture ends there), off its outline.
     void PaintValues(Canvas& canvas, const QRect& bounds) const;
+    // A shape drawn as a closed polyline in display pixels: the outline, the
+    // handles when selected, the tint inside and the values below.
+    void PaintOutline(Picture& picture, const QPolygon& outline);
     // Asks the tint dialog for a new triple.
     void TintColorClick(TMenuItem& sender);
     // Switches the tint on or off.

@@ -84,17 +84,7 @@ bool TFittedEllipse::HitTest(const QPoint& point) {
 
 Region TFittedEllipse::GetRegion() const { return Region::Polygon(DisplayOutline()); }
 
-void TFittedEllipse::Paint(Picture& picture) {
-    Canvas& canvas = picture.GetCanvas();
-    const QPolygon outline = DisplayOutline();
-    canvas.Pen.Style = psSolid;
-    canvas.Pen.Mode = pmCopy;
-    canvas.Polyline(outline);
-    if (Selected)
-        DrawSelectionHandles(canvas, Handles());
-    ApplyRegionTint(picture);
-    PaintValues(canvas, outline.boundingRect());
-}
+void TFittedEllipse::Paint(Picture& picture) { PaintOutline(picture, DisplayOutline()); }
 
 void TFittedEllipse::PaintBand(Canvas& canvas) { canvas.Polyline(DisplayOutline()); }
 

@@ -104,17 +104,7 @@ void TPolygon::LoadFrom(TReader& reader) {
         AddPoint(point);
 }
 
-void TPolygon::Paint(Picture& picture) {
-    Canvas& canvas = picture.GetCanvas();
-    const QPolygon points = DisplayPoints();
-    canvas.Pen.Style = psSolid;
-    canvas.Pen.Mode = pmCopy;
-    canvas.Polyline(points);
-    if (Selected)
-        DrawSelectionHandles(canvas, Handles());
-    ApplyRegionTint(picture);
-    PaintValues(canvas, points.boundingRect());
-}
+void TPolygon::Paint(Picture& picture) { PaintOutline(picture, DisplayPoints()); }
 
 TPlacement TPolygon::GetPlacement() const { return PlacementOf(Points); }
 
