@@ -123,6 +123,27 @@ bool HasJpegScan(const Uint8* data, Uint32 length) {
            data + length;
 }
 
+// A run-length frame, always one fragment, starts with a table of 16 little-
+// endian numbers: how many segments (1 to 15), then where each starts from the
+// fragment's start. DCMTK reads a segment wherever its entry points, also far
+// past the fragment.
+bool RunLengthHeaderFits(const Uint8* data, Uint32 length) {
+    constexpr Uint32 kHeaderBytes = 64;
+    if (length < kHeaderBytes)
+        return false;
+    const auto entry = [data](int index) {
+        const Uint8* at = data + 4 * index;
+        return Uint32(at[0]) | Uint32(at[1]) << 8 | Uint32(at[2]) << 16 | Uint32(at[3]) << 24;
+    };
+    const Uint32 segments = entry(0);
+    if (segments < 1 || segments > 15 || entry(1) != kHeaderBytes)
+        return false;
+    for (Uint32 i = 1; i <= segments; ++i)
+        if (entry(int(i)) >= length || (i > 1 && entry(int(i)) <= entry(int(i) - 1)))
+            return false;
+    return true;
+}
+
 // DCMTK's decoders make a picture of the size the file claims, whatever the
 // compressed data holds, and draw what is missing grey: a kilobyte claiming
 // 30000 x 8533 pixels would be decoded for seconds into gigabytes of nothing.
@@ -158,6 +179,8 @@ void CheckCompressedFrame(DcmDataset& dataset, E_TransferSyntax syntax, QSize cl
         if (fragments->card() == 2 && !HasJpegScan(data, length))
             FailPicture(QStringLiteral("压缩的图像数据中没有扫描数据"));
     }
+    if (syntax == EXS_RLELossless && !RunLengthHeaderFits(data, length))
+        FailPicture(QStringLiteral("行程编码数据的段表超出了数据"));
     qint64 compressedBytes = 0;
     for (unsigned long i = 1; i < fragments->card(); ++i) {
         DcmPixelItem* fragment = nullptr;
