@@ -74,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray csv =
         MeasurementsCsv(name, document.Calibration.value_or(QString()), document.Units, measurements);
 
-    QStringDecoder utf8(QStringDecoder::Utf8);
+    // The mark is part of what is checked, so the decoder keeps it.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     const QString text = utf8.decode(csv);
     if (utf8.hasError() || !text.startsWith(QChar(0xFEFF)))
         std::abort();
