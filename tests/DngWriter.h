@@ -14,7 +14,8 @@
 // Linear red, green and blue (0..4095) that the camera saw at a pixel.
 using TCameraColour = std::array<uint16_t, 3>;
 
-struct TDngSpec {
+// What the test camera photographs, and how it records it.
+struct TDngScene {
     int Width = 32;
     int Height = 24;
     std::function<TCameraColour(int x, int y)> Colour;
@@ -23,20 +24,20 @@ struct TDngSpec {
     std::array<float, 3> Neutral{1, 1, 1};
 };
 
-inline bool WriteDng(const QString& path, const TDngSpec& spec) {
+inline bool WriteDng(const QString& path, const TDngScene& scene) {
     TIFF* tiff = TIFFOpen(path.toLocal8Bit().constData(), "w");
     if (!tiff)
         return false;
     TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, 0);
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, spec.Width);
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, spec.Height);
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, scene.Width);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, scene.Height);
     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 16);
     TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, 32803); // colour filter array
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_ORIENTATION, spec.Orientation);
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, spec.Height);
+    TIFFSetField(tiff, TIFFTAG_ORIENTATION, scene.Orientation);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, scene.Height);
     TIFFSetField(tiff, TIFFTAG_MAKE, "Torvane");
     TIFFSetField(tiff, TIFFTAG_MODEL, "Test");
     const uint8_t version[4] = {1, 4, 0, 0};
@@ -53,12 +54,12 @@ inline bool WriteDng(const QString& path, const TDngSpec& spec) {
                              0.0415f, 0.0557f,  -0.2040f, 1.0570f};
     TIFFSetField(tiff, TIFFTAG_COLORMATRIX1, 9, matrix);
     TIFFSetField(tiff, TIFFTAG_CALIBRATIONILLUMINANT1, 21); // D65
-    TIFFSetField(tiff, TIFFTAG_ASSHOTNEUTRAL, 3, spec.Neutral.data());
-    std::vector<uint16_t> row(static_cast<size_t>(spec.Width));
+    TIFFSetField(tiff, TIFFTAG_ASSHOTNEUTRAL, 3, scene.Neutral.data());
+    std::vector<uint16_t> row(static_cast<size_t>(scene.Width));
     bool written = true;
-    for (int y = 0; y < spec.Height; ++y) {
-        for (int x = 0; x < spec.Width; ++x)
-            row[static_cast<size_t>(x)] = spec.Colour(x, y)[static_cast<size_t>(y % 2 + x % 2)];
+    for (int y = 0; y < scene.Height; ++y) {
+        for (int x = 0; x < scene.Width; ++x)
+            row[static_cast<size_t>(x)] = scene.Colour(x, y)[static_cast<size_t>(y % 2 + x % 2)];
         written = written && TIFFWriteScanline(tiff, row.data(), static_cast<uint32_t>(y), 0) == 1;
     }
     TIFFClose(tiff);

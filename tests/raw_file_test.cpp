@@ -28,9 +28,9 @@ TCameraColour Quarters(int x, int y) {
 
 struct RawFixture : ::testing::Test {
     QTemporaryDir folder;
-    QString Write(const QString& name, const TDngSpec& spec) {
+    QString Write(const QString& name, const TDngScene& scene) {
         const QString path = folder.filePath(name);
-        EXPECT_TRUE(WriteDng(path, spec));
+        EXPECT_TRUE(WriteDng(path, scene));
         return path;
     }
     QString WriteBytes(const QString& name, const QByteArray& bytes) {
