@@ -44,6 +44,13 @@ void Release(void* info) {
     delete mapping;
 }
 
+// Gives every kept block back to the system; the caller holds the lock.
+void UnmapSpares(Spares& spares) {
+    for (const Mapping& spare : spares.kept)
+        munmap(spare.start, spare.length);
+    spares.kept.clear();
+}
+
 // A kept block of the length; when there is none, all kept blocks go back to
 // the system first, so that memory kept for reuse never adds to the most the
 // process holds.
@@ -56,9 +63,7 @@ void* TakeSpare(size_t length) {
             spares.kept.erase(at);
             return start;
         }
-    for (const Mapping& spare : spares.kept)
-        munmap(spare.start, spare.length);
-    spares.kept.clear();
+    UnmapSpares(spares);
     return nullptr;
 }
 
@@ -103,7 +108,5 @@ QImage LargeImage(int width, int height, QImage::Format format) {
 void ReleaseSparePictureMemory() {
     Spares& spares = SpareMemory();
     const std::lock_guard<std::mutex> hold(spares.lock);
-    for (const Mapping& spare : spares.kept)
-        munmap(spare.start, spare.length);
-    spares.kept.clear();
+    UnmapSpares(spares);
 }
