@@ -17,9 +17,9 @@ constexpr quintptr HugePage = quintptr(2) << 20;
 // Large pictures of every format lie on a huge-page boundary, with Qt's own row
 // layout, and are written in place: a write does not copy them away.
 TEST(PictureMemory, LargePicturesLieOnHugePagesWithQtsRowLayout) {
-    for (const QImage::Format format : {QImage::Format_BGR888, QImage::Format_RGB32, QImage::Format_Indexed8,
-                                        QImage::Format_Mono, QImage::Format_RGB16})
+    for (int f = QImage::Format_Mono; f < QImage::NImageFormats; ++f)
         for (const QSize size : {QSize(6000, 4000), QSize(6001, 3999), QSize(1, 3'000'000)}) {
+            const auto format = static_cast<QImage::Format>(f);
             QImage image = NewImage(size.width(), size.height(), format);
             ASSERT_FALSE(image.isNull()) << format;
             EXPECT_EQ(image.bytesPerLine(), QImage(size.width(), 1, format).bytesPerLine()) << format;

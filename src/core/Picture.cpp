@@ -85,7 +85,7 @@ QImage NewImage(int width, int height, QImage::Format format) {
     if (width <= 0 || height <= 0)
         return QImage();
     // Rows take whole 32-bit words, so a narrow picture takes more than its pixels.
-    const qsizetype bytes = (qsizetype(width) * QImage::toPixelFormat(format).bitsPerPixel() + 31) / 32 * 4 * height;
+    const qsizetype bytes = RowBytes(width, format) * height;
     QImage image = bytes >= LargePictureBytes ? LargeImage(width, height, format) : QImage(width, height, format);
     if (image.isNull())
         throw EOutOfResources();

@@ -90,10 +90,17 @@ void* MapAligned(size_t length) {
 
 } // namespace
 
+qsizetype RowBytes(int width, QImage::Format format) {
+    // The pixel format counts only its channels' bits (15 for RGB555); Qt
+    // stores a pixel of more than 8 bits in whole bytes.
+    qsizetype bitsPerPixel = QImage::toPixelFormat(format).bitsPerPixel();
+    if (bitsPerPixel > 8)
+        bitsPerPixel = (bitsPerPixel + 7) / 8 * 8;
+    return (qsizetype(width) * bitsPerPixel + 31) / 32 * 4;
+}
+
 QImage LargeImage(int width, int height, QImage::Format format) {
-    // Rows as Qt lays them out itself: each a whole number of 32-bit words.
-    const qsizetype bitsPerPixel = QImage::toPixelFormat(format).bitsPerPixel();
-    const qsizetype rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
+    const qsizetype rowBytes = RowBytes(width, format);
     const size_t bytes = static_cast<size_t>(rowBytes) * static_cast<size_t>(height);
     const size_t length = (bytes + HugePage - 1) / HugePage * HugePage;
     void* pixels = TakeSpare(length);
@@ -102,7 +109,11 @@ QImage LargeImage(int width, int height, QImage::Format format) {
     if (!pixels)
         return QImage();
     auto* mapping = new Mapping{pixels, length};
-    return QImage(static_cast<uchar*>(pixels), width, height, rowBytes, format, Release, mapping);
+    QImage image(static_cast<uchar*>(pixels), width, height, rowBytes, format, Release, mapping);
+    // Qt calls Release only for an image it made.
+    if (image.isNull())
+        Release(mapping);
+    return image;
 }
 
 void ReleaseSparePictureMemory() {
