@@ -206,6 +206,59 @@ TOutlineFinder::TOutlineFinder(const Picture& picture) : state_(std::make_unique
 
 TOutlineFinder::~TOutlineFinder() = default;
 
+QPointF TOutlineFinder::MainObjectSeed(int tolerance) const {
+    const cv::Mat& lab = state_->Lab;
+    // The border's colour: the median of its pixels, channel by channel, so
+    // that an object touching the border does not shift it.
+    std::array<std::vector<uchar>, 3> border;
+    const auto take = [&](int x, int y) {
+        const uchar* pixel = lab.ptr<uchar>(y) + 3 * x;
+        for (int c = 0; c < 3; ++c)
+            border[c].push_back(pixel[c]);
+    };
+    for (int x = 0; x < lab.cols; ++x) {
+        take(x, 0);
+        take(x, lab.rows - 1);
+    }
+    for (int y = 0; y < lab.rows; ++y) {
+        take(0, y);
+        take(lab.cols - 1, y);
+    }
+    std::array<int, 3> background{};
+    for (int c = 0; c < 3; ++c) {
+        std::nth_element(border[c].begin(), border[c].begin() + border[c].size() / 2, border[c].end());
+        background[c] = border[c][border[c].size() / 2];
+    }
+    cv::Mat different(lab.size(), CV_8U);
+    const int limit = tolerance * tolerance;
+    for (int y = 0; y < lab.rows; ++y) {
+        const uchar* row = lab.ptr<uchar>(y);
+        uchar* out = different.ptr<uchar>(y);
+        for (int x = 0; x < lab.cols; ++x) {
+            const int d0 = row[3 * x] - background[0];
+            const int d1 = row[3 * x + 1] - background[1];
+            const int d2 = row[3 * x + 2] - background[2];
+            out[x] = d0 * d0 + d1 * d1 + d2 * d2 > limit ? 255 : 0;
+        }
+    }
+    cv::morphologyEx(different, different, cv::MORPH_OPEN,
+                     cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(3, 3)));
+    cv::Mat labels, stats, centroids;
+    const int count = cv::connectedComponentsWithStats(different, labels, stats, centroids, 8);
+    int largest = 0;
+    for (int label = 1; label < count; ++label)
+        if (largest == 0 || stats.at<int>(label, cv::CC_STAT_AREA) > stats.at<int>(largest, cv::CC_STAT_AREA))
+            largest = label;
+    if (largest == 0 || stats.at<int>(largest, cv::CC_STAT_AREA) * state_->Scale * state_->Scale < kSmallestRegion)
+        Refuse(QStringLiteral("图片中没有与边缘颜色不同的物体"));
+    // The deepest point, not the centre: a crescent's centre lies outside it.
+    cv::Mat distance;
+    cv::distanceTransform(labels == largest, distance, cv::DIST_L2, 3);
+    cv::Point deepest;
+    cv::minMaxLoc(distance, nullptr, nullptr, nullptr, &deepest);
+    return {(deepest.x + 0.5) * state_->Scale, (deepest.y + 0.5) * state_->Scale};
+}
+
 QPolygonF TOutlineFinder::Find(const std::vector<QPointF>& seeds, int tolerance, const QPolygonF& joined) const {
     const TState& s = *state_;
     const cv::Mat& lab = s.Lab;
@@ -280,4 +333,9 @@ QPolygonF TOutlineFinder::Find(const std::vector<QPointF>& seeds, int tolerance,
 
 QPolygonF FindOutline(const Picture& picture, const std::vector<QPointF>& seeds, int tolerance) {
     return TOutlineFinder(picture).Find(seeds, tolerance);
+}
+
+QPolygonF FindMainObjectOutline(const Picture& picture, int tolerance) {
+    const TOutlineFinder finder(picture);
+    return finder.Find({finder.MainObjectSeed(tolerance)}, tolerance);
 }

@@ -36,6 +36,11 @@ public:
     // "未找到轮廓：…" when the region touches every edge of the picture or
     // holds fewer than 10 pixels.
     QPolygonF Find(const std::vector<QPointF>& seeds, int tolerance, const QPolygonF& joined = {}) const;
+    // Where a click outlines the picture's main object: the point deepest
+    // inside the largest region whose colour lies farther than the tolerance
+    // from the picture's border colour. Raises EError "未找到轮廓：…" when
+    // no such region of 10 pixels or more exists.
+    QPointF MainObjectSeed(int tolerance) const;
 
 private:
     struct TState;
@@ -46,3 +51,5 @@ constexpr int MaxOutlineVertices = 2000;
 
 // One search on a picture: TOutlineFinder(picture).Find(seeds, tolerance).
 QPolygonF FindOutline(const Picture& picture, const std::vector<QPointF>& seeds, int tolerance);
+// The outline of the picture's main object, clicked at its MainObjectSeed.
+QPolygonF FindMainObjectOutline(const Picture& picture, int tolerance);

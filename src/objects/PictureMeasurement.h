@@ -2,6 +2,7 @@
 
 #include "core/Picture.h"
 #include "core/Units.h"
+#include "objects/Measurements.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,10 +23,15 @@ struct TPictureRow {
     int Height = 0;
     QString Calibration;
     TDisplayUnit Units{};
+    // The main object's outline as a polygon measures it (sizes, calipers and
+    // colour), with the long and short axes of its fitted ellipse.
+    std::vector<TMeasureValue> Values;
     QString Error;
 };
 
-// Measures one decoded picture.
+// Measures one decoded picture: finds its main object, the largest region
+// whose colour differs from the border's, and outlines it as the one-click
+// tool does. Raises EError "未找到轮廓：…" when there is none.
 TPictureRow MeasurePicture(const QString& file, const Picture& picture, const TMeasureOptions& options);
 // The row of a picture that failed, with the reason.
 TPictureRow FailedPictureRow(const QString& file, const TMeasureOptions& options, const QString& error);
