@@ -1,3 +1,5 @@
+#include "SyntheticStones.h"
+
 #include "core/Errors.h"
 #include "core/Settings.h"
 #include "ui/BatchProgress.h"
@@ -40,7 +42,7 @@ TEST_F(WorkingFolder, MeasureArgumentsAreReadOrRefusedWithTheReason) {
     EXPECT_GE(plain.Jobs, 1);
     EXPECT_EQ(plain.ShardIndex, 1);
     EXPECT_EQ(plain.ShardCount, 1);
-    EXPECT_EQ(plain.Options.Calibration, QStringLiteral("未标定")) << "the stored ratio was typed";
+    EXPECT_FALSE(plain.Options.Calibration) << "the stored ratio was typed";
     EXPECT_EQ(plain.Options.Ratio, QStringLiteral("3:1"));
     EXPECT_EQ(plain.Options.Units, (TDisplayUnit{TLengthUnit::Millimetre, 2}));
 
@@ -176,11 +178,11 @@ TEST_F(WorkingFolder, BatchWritesRowsInOrderAndStopsAfterThePicturesUnderWay) {
     for (int i = 0; i < 12; ++i) {
         // Larger pictures first, so that later ones tend to finish first.
         const QString name = folder.filePath(QStringLiteral("%1.bmp").arg(i, 2, 10, QLatin1Char('0')));
-        QImage(400 - 30 * i, 10 + i, QImage::Format_RGB888).save(name);
+        TStoneScene{TCut::Round, 400 - 30 * i, 60 + i, 1, 0}.Draw().Image().save(name);
         files << name;
     }
     files.insert(5, folder.filePath(QStringLiteral("missing.jpg")));
-    const TMeasureOptions options{QStringLiteral("镜头"), QStringLiteral("1:1"), {TLengthUnit::Millimetre, 1}};
+    const TMeasureOptions options{QStringLiteral("镜头"), QStringLiteral("1:1"), {TLengthUnit::Millimetre, 1}, {}, {}};
     for (int jobs : {1, 2, 5, 20}) {
         std::vector<TPictureRow> rows;
         int lastWritten = 0;
@@ -192,7 +194,8 @@ TEST_F(WorkingFolder, BatchWritesRowsInOrderAndStopsAfterThePicturesUnderWay) {
         for (size_t i = 0; i < rows.size(); ++i)
             EXPECT_EQ(rows[i].File, files[qsizetype(i)]) << jobs;
         EXPECT_EQ(rows[6].Width, 400 - 30 * 5);
-        EXPECT_EQ(rows[6].Height, 15);
+        EXPECT_EQ(rows[6].Height, 65);
+        EXPECT_FALSE(rows[6].Values.empty());
         EXPECT_EQ(rows[6].Calibration, QStringLiteral("镜头"));
         EXPECT_TRUE(rows[5].Error.contains(QStringLiteral("文件不存在"))) << rows[5].Error.toStdString();
         EXPECT_EQ(counts.Measured, 12);
@@ -203,10 +206,7 @@ TEST_F(WorkingFolder, BatchWritesRowsInOrderAndStopsAfterThePicturesUnderWay) {
 
 TEST_F(WorkingFolder, StoppedBatchEndsWithTheListsFirstRows) {
     // Pictures that take a while to decode, so that the stop comes mid-run.
-    QImage noise(800, 800, QImage::Format_RGB888);
-    for (int y = 0; y < noise.height(); ++y)
-        for (int x = 0; x < noise.width() * 3; ++x)
-            noise.scanLine(y)[x] = static_cast<uchar>((x * 7919 + y * 104729) >> 3);
+    const QImage noise = TStoneScene{TCut::Oval, 800, 800, 2, 10}.Draw().Image();
     QStringList files;
     for (int i = 0; i < 30; ++i) {
         files << folder.filePath(QStringLiteral("%1.png").arg(i, 2, 10, QLatin1Char('0')));

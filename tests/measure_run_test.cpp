@@ -1,5 +1,7 @@
 // The batch measurement as a user runs it: the program itself, with no
 // display and no Qt platform named in its environment.
+#include "SyntheticStones.h"
+
 #include "core/Jpeg.h"
 
 #include <QDir>
@@ -73,26 +75,35 @@ struct MeasureRun : ::testing::Test {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
+    // A photograph of a round stone.
     static QByteArray Jpeg(int width, int height) {
-        QImage image(width, height, QImage::Format_BGR888);
-        image.fill(QColor(200, 120, 40));
-        return EncodeJpeg(image, 90);
+        return EncodeJpeg(TStoneScene{TCut::Round, width, height, 1, 0}.Draw().Image(), 90);
     }
 };
 
-const QStringList Header{"图片", "宽度（像素）", "高度（像素）", "标定", "单位", "错误"};
+const QStringList Header{"图片",    "宽度（像素）", "高度（像素）", "标定",    "单位",    "最大卡尺",
+                         "最小卡尺", "长宽比",       "面积",         "周长",    "长轴",    "短轴",
+                         "颜色 L*", "颜色 a*",      "颜色 b*",      "彩度 C*", "色相 h°", "色差 ΔE2000",
+                         "错误"};
+constexpr qsizetype kError = 18;
+
+// The leading columns that name the picture and its calibration, and the error.
+QStringList Named(const QStringList& row) {
+    return row.mid(0, 5) << row.value(kError);
+}
 
 } // namespace
 
 // Pictures of several kinds and sizes in nested folders, a name a CSV must
-// quote, a damaged and an empty file: one row each, in sorted order, the same
-// with any number of jobs, and in the file --csv names.
+// quote, a damaged and an empty file and a picture with no object: one row
+// each, in sorted order, the same with any number of jobs, and in the file
+// --csv names.
 TEST_F(MeasureRun, FolderGivesOneRowPerPictureWhateverTheJobs) {
-    Write(QStringLiteral("photos/b/stone, \"cut\".jpg"), Jpeg(64, 48));
-    Write(QStringLiteral("photos/a.jpg"), Jpeg(30, 20));
-    Write(QStringLiteral("photos/b/c/宝石.jpg"), Jpeg(17, 33));
-    Write(QStringLiteral("photos/=sum.jpg"), Jpeg(5, 7));
-    Write(QStringLiteral("photos/damaged.jpg"), Jpeg(64, 48).left(300));
+    Write(QStringLiteral("photos/b/stone, \"cut\".jpg"), Jpeg(160, 120));
+    Write(QStringLiteral("photos/a.jpg"), Jpeg(200, 150));
+    Write(QStringLiteral("photos/b/c/宝石.jpg"), Jpeg(120, 160));
+    Write(QStringLiteral("photos/=sum.jpg"), Jpeg(90, 90));
+    Write(QStringLiteral("photos/damaged.jpg"), Jpeg(160, 120).left(300));
     Write(QStringLiteral("photos/empty.png"), QByteArray());
     Write(QStringLiteral("photos/notes.txt"), "not a picture");
     {
@@ -105,25 +116,31 @@ TEST_F(MeasureRun, FolderGivesOneRowPerPictureWhateverTheJobs) {
     const Outcome one = Torvane({"measure", "--jobs", "1", "--calibration", "显微镜", "photos"});
     EXPECT_EQ(one.status, 1) << one.err.toStdString();
     const Rows rows = ReadWithPython(one.out);
-    const Rows expected{Header,
-                        {"photos/=sum.jpg", "5", "7", "显微镜", "毫米", ""},
-                        {"photos/a.jpg", "30", "20", "显微镜", "毫米", ""},
-                        {"photos/b/c/宝石.jpg", "17", "33", "显微镜", "毫米", ""},
-                        {"photos/b/d.png", "40", "10", "显微镜", "毫米", ""},
-                        {"photos/b/stone, \"cut\".jpg", "64", "48", "显微镜", "毫米", ""}};
     ASSERT_EQ(rows.size(), 8) << one.out.toStdString();
-    Rows measured = rows;
+    EXPECT_EQ(rows[0], Header);
+    const Rows measured{{"photos/=sum.jpg", "90", "90", "显微镜", "毫米", ""},
+                        {"photos/a.jpg", "200", "150", "显微镜", "毫米", ""},
+                        {"photos/b/c/宝石.jpg", "120", "160", "显微镜", "毫米", ""},
+                        {"photos/b/stone, \"cut\".jpg", "160", "120", "显微镜", "毫米", ""}};
+    for (const int at : {1, 2, 3, 5}) {
+        SCOPED_TRACE(at);
+        EXPECT_EQ(Named(rows[at]), measured[at == 5 ? 3 : at - 1]);
+        for (qsizetype column = 5; column < kError - 1; ++column)
+            EXPECT_FALSE(rows[at][column].isEmpty()) << Header[column].toStdString();
+        EXPECT_TRUE(rows[at][kError - 1].isEmpty()) << "no reference, no colour difference";
+    }
+    // The plain picture: its size, and why nothing is measured.
+    EXPECT_EQ(Named(rows[4]).mid(0, 5), (QStringList{"photos/b/d.png", "40", "10", "显微镜", "毫米"}));
+    EXPECT_TRUE(rows[4][kError].startsWith(QStringLiteral("未找到轮廓："))) << rows[4][kError].toStdString();
+    EXPECT_TRUE(rows[4][5].isEmpty());
     for (const int error : {6, 7}) {
         SCOPED_TRACE(error);
-        EXPECT_TRUE(measured[error][0].endsWith(error == 6 ? "damaged.jpg" : "empty.png"));
-        EXPECT_EQ(measured[error][1], QString());
-        EXPECT_TRUE(measured[error][5].startsWith(QStringLiteral("无法打开图片文件 ") + measured[error][0]))
-            << measured[error][5].toStdString();
-        EXPECT_TRUE(one.err.contains(measured[error][5].toUtf8())) << "errors are told on standard error";
+        EXPECT_TRUE(rows[error][0].endsWith(error == 6 ? "damaged.jpg" : "empty.png"));
+        EXPECT_EQ(rows[error][1], QString());
+        EXPECT_TRUE(rows[error][kError].startsWith(QStringLiteral("无法打开图片文件 ") + rows[error][0]))
+            << rows[error][kError].toStdString();
+        EXPECT_TRUE(one.err.contains(rows[error][kError].toUtf8())) << "errors are told on standard error";
     }
-    measured.removeAt(7);
-    measured.removeAt(6);
-    EXPECT_EQ(measured, expected);
     EXPECT_FALSE(one.err.contains("张/秒")) << "no progress bar off a terminal";
     EXPECT_TRUE(one.out.startsWith("\xEF\xBB\xBF"));
 
@@ -139,18 +156,18 @@ TEST_F(MeasureRun, FolderGivesOneRowPerPictureWhateverTheJobs) {
     EXPECT_EQ(written.readAll(), one.out);
 
     // Only the good pictures: every one measured.
-    const Outcome good = Torvane({"measure", "--unit", "um", "photos/a.jpg", "photos/b"});
+    const Outcome good = Torvane({"measure", "--unit", "um", "photos/a.jpg", "photos/b/c", "photos/b/stone, \"cut\".jpg"});
     EXPECT_EQ(good.status, 0) << good.err.toStdString();
     const Rows goodRows = ReadWithPython(good.out);
-    ASSERT_EQ(goodRows.size(), 5);
-    EXPECT_EQ(goodRows[1], (QStringList{"photos/a.jpg", "30", "20", "未标定", "微米", ""}));
+    ASSERT_EQ(goodRows.size(), 4);
+    EXPECT_EQ(Named(goodRows[1]), (QStringList{"photos/a.jpg", "200", "150", "未标定", "微米", ""}));
 }
 
 // The shards' files, concatenated in their order, hold the whole run's header
 // once and each of its rows once.
 TEST_F(MeasureRun, ShardsConcatenateToTheWholeRun) {
     for (int i = 0; i < 7; ++i)
-        Write(QStringLiteral("p/%1.jpg").arg(i), Jpeg(10 + i, 5));
+        Write(QStringLiteral("p/%1.jpg").arg(i), Jpeg(100 + 10 * i, 80));
     Write(QStringLiteral("p/bad.jpg"), "bad");
     const Outcome whole = Torvane({"measure", "p"});
     EXPECT_EQ(whole.status, 1);
@@ -199,9 +216,11 @@ TEST_F(MeasureRun, InterruptLeavesACompleteCsvOfTheFinishedPictures) {
     ASSERT_GE(rows.size(), 3);
     EXPECT_LT(rows.size(), count + 1);
     EXPECT_EQ(rows.first(), Header);
-    for (qsizetype i = 1; i < rows.size(); ++i)
-        EXPECT_EQ(rows[i], (QStringList{QStringLiteral("many/%1.jpg").arg(i - 1, 2, 10, QLatin1Char('0')), "3000",
-                                        "2000", "未标定", "厘米", ""}));
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        EXPECT_EQ(Named(rows[i]), (QStringList{QStringLiteral("many/%1.jpg").arg(i - 1, 2, 10, QLatin1Char('0')),
+                                               "3000", "2000", "未标定", "厘米", ""}));
+        EXPECT_EQ(rows[i].mid(5), rows[1].mid(5)) << "the same stone measures the same";
+    }
 }
 
 TEST_F(MeasureRun, UnknownOptionIsAnErrorWithTheUsage) {

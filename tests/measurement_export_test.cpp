@@ -165,9 +165,15 @@ TEST(MeasurementsCsv, QuotesFieldsThatWouldBreakARowAndDisarmsFormulas) {
     ASSERT_EQ(back.rows.size(), 2);
     EXPECT_EQ(back.rows[1].mid(0, 3), (QStringList{name, QStringLiteral("'+1"), QStringLiteral("厘米")}));
     EXPECT_EQ(back.rows[1][kText], QStringLiteral("'@SUM(A1)"));
-    for (const char* formula : {"-2", "\tA", "\rB"}) {
+    for (const char* formula : {"-2+A1", "-1e3", "-", "\tA", "\rB"}) {
         const QByteArray row = MeasurementsCsv(QString::fromLatin1(formula), QString(), {}, {text});
         EXPECT_TRUE(row.contains("\n'") || row.contains("\n\"'")) << formula;
+    }
+    // A negative number as the program writes it (a coordinate left of the
+    // picture, a colour's a* or b*) stays a number for the spreadsheet.
+    for (const char* number : {"-2", "-0.25", "-56.75"}) {
+        const QByteArray row = MeasurementsCsv(QString::fromLatin1(number), QString(), {}, {text});
+        EXPECT_TRUE(row.contains(QByteArray("\n") + number + ",")) << number;
     }
 }
 

@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -170,6 +171,73 @@ std::vector<cv::Point2f> Simplify(const std::vector<cv::Point2f>& points) {
     }
 }
 
+// The background's colour across the picture, as a plane in each channel
+// fitted to the border's pixels: a light box lit from one side is lighter
+// there. Fitted twice, the second time without the border pixels far from
+// the first fit, so that an object touching the border does not tilt it.
+struct TBackground {
+    std::array<std::array<double, 3>, 3> Plane{};
+    TColour At(int x, int y) const {
+        TColour colour;
+        for (int c = 0; c < 3; ++c)
+            colour[c] = float(Plane[c][0] + Plane[c][1] * x + Plane[c][2] * y);
+        return colour;
+    }
+};
+
+TBackground FitBackground(const cv::Mat& lab, const std::vector<cv::Point>& points) {
+    // The normal equations of colour = p0 + p1 x + p2 y, solved by OpenCV.
+    cv::Matx33d normal = cv::Matx33d::zeros();
+    cv::Matx<double, 3, 3> sums = cv::Matx33d::zeros();
+    for (const cv::Point& point : points) {
+        const cv::Vec3d basis(1, point.x, point.y);
+        normal += basis * basis.t();
+        const uchar* pixel = lab.ptr<uchar>(point.y) + 3 * point.x;
+        for (int c = 0; c < 3; ++c)
+            for (int k = 0; k < 3; ++k)
+                sums(k, c) += basis[k] * pixel[c];
+    }
+    TBackground background;
+    cv::Matx33d solution;
+    if (!cv::solve(normal, sums, solution, cv::DECOMP_SVD))
+        return background;
+    for (int c = 0; c < 3; ++c)
+        for (int k = 0; k < 3; ++k)
+            background.Plane[c][k] = solution(k, c);
+    return background;
+}
+
+TBackground BorderBackground(const cv::Mat& lab) {
+    std::vector<cv::Point> border;
+    for (int x = 0; x < lab.cols; ++x) {
+        border.emplace_back(x, 0);
+        border.emplace_back(x, lab.rows - 1);
+    }
+    for (int y = 1; y + 1 < lab.rows; ++y) {
+        border.emplace_back(0, y);
+        border.emplace_back(lab.cols - 1, y);
+    }
+    const TBackground first = FitBackground(lab, border);
+    std::vector<double> misses;
+    for (const cv::Point& point : border) {
+        const TColour expected = first.At(point.x, point.y);
+        const uchar* pixel = lab.ptr<uchar>(point.y) + 3 * point.x;
+        double miss = 0;
+        for (int c = 0; c < 3; ++c)
+            miss += (pixel[c] - expected[c]) * (pixel[c] - expected[c]);
+        misses.push_back(miss);
+    }
+    // The half of the border that fits best is background whatever touches it.
+    std::vector<double> sorted = misses;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    const double limit = sorted[sorted.size() / 2];
+    std::vector<cv::Point> kept;
+    for (size_t i = 0; i < border.size(); ++i)
+        if (misses[i] <= limit)
+            kept.push_back(border[i]);
+    return FitBackground(lab, kept);
+}
+
 } // namespace
 
 struct TOutlineFinder::TState {
@@ -208,37 +276,18 @@ TOutlineFinder::~TOutlineFinder() = default;
 
 QPointF TOutlineFinder::MainObjectSeed(int tolerance) const {
     const cv::Mat& lab = state_->Lab;
-    // The border's colour: the median of its pixels, channel by channel, so
-    // that an object touching the border does not shift it.
-    std::array<std::vector<uchar>, 3> border;
-    const auto take = [&](int x, int y) {
-        const uchar* pixel = lab.ptr<uchar>(y) + 3 * x;
-        for (int c = 0; c < 3; ++c)
-            border[c].push_back(pixel[c]);
-    };
-    for (int x = 0; x < lab.cols; ++x) {
-        take(x, 0);
-        take(x, lab.rows - 1);
-    }
-    for (int y = 0; y < lab.rows; ++y) {
-        take(0, y);
-        take(lab.cols - 1, y);
-    }
-    std::array<int, 3> background{};
-    for (int c = 0; c < 3; ++c) {
-        std::nth_element(border[c].begin(), border[c].begin() + border[c].size() / 2, border[c].end());
-        background[c] = border[c][border[c].size() / 2];
-    }
+    const TBackground background = BorderBackground(lab);
     cv::Mat different(lab.size(), CV_8U);
-    const int limit = tolerance * tolerance;
+    const double limit = double(tolerance) * tolerance;
     for (int y = 0; y < lab.rows; ++y) {
         const uchar* row = lab.ptr<uchar>(y);
         uchar* out = different.ptr<uchar>(y);
         for (int x = 0; x < lab.cols; ++x) {
-            const int d0 = row[3 * x] - background[0];
-            const int d1 = row[3 * x + 1] - background[1];
-            const int d2 = row[3 * x + 2] - background[2];
-            out[x] = d0 * d0 + d1 * d1 + d2 * d2 > limit ? 255 : 0;
+            const TColour expected = background.At(x, y);
+            double distance = 0;
+            for (int c = 0; c < 3; ++c)
+                distance += (row[3 * x + c] - expected[c]) * (row[3 * x + c] - expected[c]);
+            out[x] = distance > limit ? 255 : 0;
         }
     }
     cv::morphologyEx(different, different, cv::MORPH_OPEN,
@@ -251,7 +300,8 @@ QPointF TOutlineFinder::MainObjectSeed(int tolerance) const {
             largest = label;
     if (largest == 0 || stats.at<int>(largest, cv::CC_STAT_AREA) * state_->Scale * state_->Scale < kSmallestRegion)
         Refuse(QStringLiteral("图片中没有与边缘颜色不同的物体"));
-    // The deepest point, not the centre: a crescent's centre lies outside it.
+    // The deepest point, not the centre: a crescent's centre lies outside it,
+    // and a stone's soft shadow, joined to it, is thinner than the stone.
     cv::Mat distance;
     cv::distanceTransform(labels == largest, distance, cv::DIST_L2, 3);
     cv::Point deepest;

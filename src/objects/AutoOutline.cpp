@@ -18,6 +18,15 @@ constexpr int kToleranceStep = 2;
 
 } // namespace
 
+TPlacement OutlinePlacement(const QPolygonF& found) {
+    TPlacement placement;
+    for (const QPointF& vertex : found)
+        placement.Points.push_back(vertex);
+    if (!found.isEmpty())
+        placement.Points.push_back(found.front());
+    return placement;
+}
+
 TPolygon* NewestPolygon(const TVectorGraph& document) {
     for (auto entry = document.History.rbegin(); entry != document.History.rend(); ++entry) {
         auto* polygon = dynamic_cast<TPolygon*>(entry->get());
@@ -134,23 +143,13 @@ void TAutoOutline::MouseUp(Canvas& canvas, TMouseButton button, TShiftState shif
     WriteOutlineTolerance(Tolerance);
     if (found.isEmpty())
         throw EError(Failure);
-    std::vector<TPointX> points;
-    for (const QPointF& vertex : found) {
-        TPointX point(this);
-        point.X = vertex.x();
-        point.Y = vertex.y();
-        points.push_back(point);
-    }
-    points.push_back(points.front());
+    const TPlacement placement = OutlinePlacement(found);
     if (!joined) {
-        Points = std::move(points);
+        SetPlacement(placement);
         State = dsFinished;
         return;
     }
-    TPlacement after;
-    for (const TPointX& vertex : points)
-        after.Points.emplace_back(vertex.X, vertex.Y);
-    Document->AddEntry(std::make_unique<TReshape>(Document, joined, joined->GetPlacement(), after));
+    Document->AddEntry(std::make_unique<TReshape>(Document, joined, joined->GetPlacement(), placement));
     if (Surface)
         Surface->Repaint();
 }

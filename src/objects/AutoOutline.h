@@ -10,6 +10,10 @@
 
 class TOutlineFinder;
 
+// The polygon placement of a found outline: its vertices and the closing copy
+// of the first, as a polygon closed by hand keeps them.
+TPlacement OutlinePlacement(const QPolygonF& found);
+
 // The tool 自动轮廓: a left press inside an object finds its outline on the
 // latest picture and shows it; while the button is down, the wheel changes
 // the colour tolerance and the outline follows; the release keeps it as a

@@ -2,15 +2,20 @@
 
 #include "core/NumberFormat.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 
 namespace {
 
 QString Field(const QString& text) {
-    // A leading sign, "@", tab or carriage return starts a formula in a spreadsheet.
+    // A leading sign, "@", tab or carriage return starts a formula in a
+    // spreadsheet; a negative number as the program writes it is none, and
+    // must stay a number.
     static const QString formula = QStringLiteral("=+-@\t\r");
-    QString field = !text.isEmpty() && formula.contains(text.front()) ? QLatin1Char('\'') + text : text;
+    static const QRegularExpression number(QStringLiteral("^-[0-9]+(\\.[0-9]+)?$"));
+    const bool disarmed = !text.isEmpty() && formula.contains(text.front()) && !number.match(text).hasMatch();
+    QString field = disarmed ? QLatin1Char('\'') + text : text;
     static const QString special = QStringLiteral(",\"\r\n");
     if (std::none_of(field.begin(), field.end(), [](QChar c) { return special.contains(c); }) &&
         field.trimmed() == field)

@@ -1,18 +1,26 @@
 #pragma once
 
+#include "core/Cielab.h"
 #include "core/Picture.h"
 #include "core/Units.h"
 #include "objects/Measurements.h"
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
 
 // How the pictures of a batch are measured: the calibration they are read
-// with, as the CSV names it, the ratio that converts its pixels, and the unit.
+// with, as a document keeps it (none for a typed ratio), the ratio that
+// converts its pixels, and the unit.
 struct TMeasureOptions {
-    QString Calibration;
-    QString Ratio;
+    std::optional<QString> Calibration;
+    QString Ratio = QStringLiteral("1:1");
     TDisplayUnit Units{};
+    // The colour each main object is compared with, when one is given.
+    std::optional<TLab> Reference;
+    // Where the annotation file of a picture goes, when they are kept.
+    std::function<QString(const QString& picture)> AnnotationFileOf;
 };
 
 // What the batch measurement finds in one picture; a picture that could not be
@@ -31,7 +39,10 @@ struct TPictureRow {
 
 // Measures one decoded picture: finds its main object, the largest region
 // whose colour differs from the border's, and outlines it as the one-click
-// tool does. Raises EError "未找到轮廓：…" when there is none.
+// tool does; when annotation files are kept, writes one holding the outline
+// as a polygon for a person to check in the window. A picture without such
+// an object, or whose annotation file cannot be written, has the reason in
+// its row's Error.
 TPictureRow MeasurePicture(const QString& file, const Picture& picture, const TMeasureOptions& options);
 // The row of a picture that failed, with the reason.
 TPictureRow FailedPictureRow(const QString& file, const TMeasureOptions& options, const QString& error);

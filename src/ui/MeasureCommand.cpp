@@ -10,6 +10,7 @@
 #include "ui/CommandLine.h"
 #include "ui/MeasureBatch.h"
 #include "ui/PictureList.h"
+#include "ui/ReferenceColor.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -55,7 +56,9 @@ TMeasureOptions OptionsFromSettings(const std::optional<QString>& calibration) {
         bool found = false;
         for (const TCalibration& stored : ReadCalibrations()) {
             if (stored.Name == *calibration) {
-                options = {stored.Name, stored.Ratio, stored.Units};
+                options.Calibration = stored.Name;
+                options.Ratio = stored.Ratio;
+                options.Units = stored.Units;
                 found = true;
             }
             names << stored.Name;
@@ -67,11 +70,13 @@ TMeasureOptions OptionsFromSettings(const std::optional<QString>& calibration) {
                                   : QStringLiteral("设置文件 %1 中没有标定“%2”（有：%3）")
                                         .arg(SettingsFileName(), *calibration, names.join(QStringLiteral("、"))));
     } else {
-        options = {CalibrationLabel(ReadActiveCalibration()), ReadScaleRatio(), ReadDisplayUnit()};
+        options.Calibration = ReadActiveCalibration();
+        options.Ratio = ReadScaleRatio();
+        options.Units = ReadDisplayUnit();
     }
     if (!IsScaleRatio(options.Ratio))
         throw EUsageError(QStringLiteral("设置文件 %1 中标定“%2”的比例“%3”无效")
-                              .arg(SettingsFileName(), options.Calibration, options.Ratio));
+                              .arg(SettingsFileName(), CalibrationLabel(options.Calibration), options.Ratio));
     return options;
 }
 
@@ -145,8 +150,24 @@ void StopOnInterrupt() {
 }
 
 int Measure(const TMeasureCommand& command) {
-    const QStringList files =
-        ShardOf(ListPictureFiles(command.Paths), command.ShardIndex, command.ShardCount);
+    const QStringList all = ListPictureFiles(command.Paths);
+    const QStringList files = ShardOf(all, command.ShardIndex, command.ShardCount);
+    TMeasureOptions options = command.Options;
+    if (!command.AnnotateFolder.isEmpty())
+        options.AnnotationFileOf = [folder = command.AnnotateFolder, common = CommonFolder(all)](const QString& picture) {
+            return AnnotationFileIn(folder, common, picture);
+        };
+    if (!command.ReferenceFile.isEmpty()) {
+        try {
+            options.Reference = ReferenceColor(command.ReferenceFile, options);
+        } catch (const EError& error) {
+            std::fputs(QStringLiteral("torvane：无法使用参照 %1：%2\n").arg(command.ReferenceFile, error.Message())
+                           .toLocal8Bit()
+                           .constData(),
+                       stderr);
+            return 2;
+        }
+    }
     TCsvOutput output(command.CsvFile);
     // The shards' files concatenate into the whole list's file: the first
     // one starts it.
@@ -157,7 +178,7 @@ int Measure(const TMeasureCommand& command) {
     StopOnInterrupt();
     int done = 0;
     const TBatchCounts counts = MeasureBatch(
-        files, command.Options, command.Jobs,
+        files, options, command.Jobs,
         [&](const TPictureRow& row) {
             output.Write(CsvLine(PictureRowFields(row)).toUtf8());
             if (!row.Error.isEmpty())
@@ -194,6 +215,10 @@ QString MeasureUsage() {
         "  --csv 文件            写入这个 CSV 文件（默认写到标准输出）\n"
         "  --calibration 名称    使用设置文件 Kelvarn.ini 中这个名称的标定（默认用当前的比例）\n"
         "  --unit 单位           长度单位：um、mm、cm 或 in（默认用标定的单位）\n"
+        "  --annotate 文件夹     在这个文件夹中为每张图片写一个标注文件（.tva），其中是找到的轮廓，\n"
+        "                        可在窗口中用“打开标注”核对；子文件夹同图片的一样\n"
+        "  --reference 文件      与这个参照比较颜色（色差 ΔE2000 一列）：一张图片（用其中的物体）\n"
+        "                        或一个标注文件（用其中第一个封闭图形的颜色）\n"
         "  --jobs N              同时解码至多 N 张图片（默认为处理器核数）\n"
         "  --shard I/N           只测量排序后的第 I、I+N、I+2N……张（I 从 1 到 N），\n"
         "                        N 台机器各测一份，按 I 的顺序连接的 CSV 即全部结果\n"
@@ -225,7 +250,8 @@ TMeasureCommand ParseMeasureArguments(const QStringList& arguments) {
         // "--jobs 4" or "--jobs=4".
         const qsizetype equals = argument.indexOf(QLatin1Char('='));
         const QString option = equals < 0 ? argument : argument.left(equals);
-        static const QStringList valued = {"--csv", "--calibration", "--unit", "--jobs", "--shard"};
+        static const QStringList valued = {"--csv", "--calibration", "--unit", "--jobs", "--shard", "--annotate",
+                                           "--reference"};
         if (!valued.contains(option))
             throw EUsageError(QStringLiteral("未知的选项“%1”").arg(argument));
         QString value;
@@ -240,6 +266,10 @@ TMeasureCommand ParseMeasureArguments(const QStringList& arguments) {
             if (value.isEmpty())
                 throw EUsageError(QStringLiteral("选项“--csv”缺少文件名"));
             command.CsvFile = value;
+        } else if (option == QLatin1String("--annotate") || option == QLatin1String("--reference")) {
+            if (value.isEmpty())
+                throw EUsageError(QStringLiteral("选项“%1”缺少路径").arg(option));
+            (option == QLatin1String("--annotate") ? command.AnnotateFolder : command.ReferenceFile) = value;
         } else if (option == QLatin1String("--calibration")) {
             calibration = value;
         } else if (option == QLatin1String("--unit")) {

@@ -12,6 +12,10 @@ struct TMeasureCommand {
     QStringList Paths;
     // Empty for standard output.
     QString CsvFile;
+    // Empty when no annotation files are written.
+    QString AnnotateFolder;
+    // Empty when no colour is compared.
+    QString ReferenceFile;
     int Jobs = 1;
     int ShardIndex = 1;
     int ShardCount = 1;

@@ -39,3 +39,25 @@ QStringList ShardOf(const QStringList& files, int index, int count) {
         shard << files[i];
     return shard;
 }
+
+QString CommonFolder(const QStringList& files) {
+    QStringList common;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QStringList parts = QFileInfo(files[i]).absolutePath().split(QLatin1Char('/'));
+        if (i == 0) {
+            common = parts;
+            continue;
+        }
+        qsizetype same = 0;
+        while (same < common.size() && same < parts.size() && common[same] == parts[same])
+            ++same;
+        common.resize(same);
+    }
+    // The root's only part is the empty one before its slash.
+    return common.size() <= 1 ? QStringLiteral("/") : common.join(QLatin1Char('/'));
+}
+
+QString AnnotationFileIn(const QString& folder, const QString& common, const QString& picture) {
+    return QDir(folder).filePath(QDir(common).relativeFilePath(QFileInfo(picture).absoluteFilePath()) +
+                                 QStringLiteral(".tva"));
+}

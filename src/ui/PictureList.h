@@ -14,3 +14,12 @@ QStringList ListPictureFiles(const QStringList& paths);
 // share one sorted list, each with files from all of it, and the shards
 // together hold every file once.
 QStringList ShardOf(const QStringList& files, int index, int count);
+
+// The deepest folder that holds every file of the list, as an absolute path.
+QString CommonFolder(const QStringList& files);
+
+// Where a picture's annotation file goes in the folder: at the picture's path
+// below `common` (the list's CommonFolder), with ".tva" added. Pictures of the
+// same name in different folders so keep files of their own, and every shard
+// of one list names them alike.
+QString AnnotationFileIn(const QString& folder, const QString& common, const QString& picture);
