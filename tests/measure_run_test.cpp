@@ -2,13 +2,18 @@
 // display and no Qt platform named in its environment.
 #include "SyntheticStones.h"
 
+#include "core/Document.h"
 #include "core/Jpeg.h"
+#include "imaging/GraphicsConversionsLibrary.h"
+#include "objects/AnnotationFile.h"
+#include "objects/Measurements.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
@@ -243,4 +248,86 @@ TEST_F(MeasureRun, UnknownOptionIsAnErrorWithTheUsage) {
     const Outcome help = Torvane({"measure", "--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.contains("--shard"));
+}
+
+// --annotate keeps each picture's outline in an annotation file at the
+// picture's place below the list's common folder, which the window restores
+// over the picture to the same measurements; --reference compares each
+// stone's colour with a picture's object or an annotation file's first
+// closed shape.
+TEST_F(MeasureRun, AnnotationFilesHoldTheOutlineAndAReferenceGivesTheColourDifference) {
+    Write(QStringLiteral("day1/x.jpg"), Jpeg(200, 150));
+    Write(QStringLiteral("day2/x.jpg"), Jpeg(160, 160));
+    Write(QStringLiteral("day2/plain.jpg"), [] {
+        QImage plain(50, 40, QImage::Format_RGB32);
+        plain.fill(QColor(90, 90, 90));
+        return EncodeJpeg(plain, 90);
+    }());
+    const Outcome run = Torvane({"measure", "--annotate", "checks", "day1", "day2"});
+    EXPECT_EQ(run.status, 1) << "the plain picture has no object";
+    const Rows rows = ReadWithPython(run.out);
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_FALSE(dir.exists(QStringLiteral("checks/day2/plain.jpg.tva")));
+    for (const int at : {1, 3}) {
+        const QString picture = rows[at][0];
+        SCOPED_TRACE(picture.toStdString());
+        const TAnnotations annotations = ReadAnnotationFile(dir.filePath(QStringLiteral("checks/") + picture + ".tva"));
+        EXPECT_EQ(annotations.Picture.FileName, QStringLiteral("x.jpg"));
+        EXPECT_EQ(annotations.Picture.Width, rows[at][1].toInt());
+        // The window: the picture opened, then its annotation file.
+        TVectorGraph document(nullptr, QString());
+        LoadPictureFile(dir.filePath(picture), document.BasePicture);
+        RestoreAnnotations(annotations.State, document);
+        const std::vector<TMeasurement> measured = MeasurementsOf(document);
+        ASSERT_EQ(measured.size(), 1u);
+        EXPECT_EQ(measured[0].Entry->GetCaption(), QStringLiteral("多边形"));
+        for (const TMeasureValue& value : measured[0].Values) {
+            const qsizetype column = Header.indexOf(value.Name);
+            if (column >= 0) {
+                EXPECT_EQ(ValueNumber(value, document.Units), rows[at][column]) << value.Name.toStdString();
+            }
+        }
+    }
+    // A shard names the files as the whole run does.
+    const Outcome shard = Torvane({"measure", "--annotate", "shard", "--shard", "3/3", "day1", "day2"});
+    EXPECT_EQ(shard.status, 0) << shard.err.toStdString();
+    EXPECT_TRUE(dir.exists(QStringLiteral("shard/day2/x.jpg.tva")));
+
+    // The same stone as reference, from a picture and from an annotation
+    // file; a red one differs much.
+    {
+        QImage red(120, 100, QImage::Format_RGB32);
+        red.fill(QColor(200, 200, 200));
+        QPainter painter(&red);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(200, 20, 30));
+        painter.drawEllipse(QPoint(60, 50), 30, 30);
+        painter.end();
+        ASSERT_TRUE(red.save(dir.filePath(QStringLiteral("red.png"))));
+    }
+    const struct {
+        const char* reference;
+        double least, most;
+    } references[] = {{"day1/x.jpg", 0, 1}, {"checks/day1/x.jpg.tva", 0, 1}, {"red.png", 30, 200}};
+    for (const auto& r : references) {
+        SCOPED_TRACE(r.reference);
+        const Outcome compared = Torvane({"measure", "--reference", r.reference, "day2/x.jpg"});
+        EXPECT_EQ(compared.status, 0) << compared.err.toStdString();
+        const Rows comparedRows = ReadWithPython(compared.out);
+        ASSERT_EQ(comparedRows.size(), 2);
+        bool number = false;
+        const double difference = comparedRows[1][kError - 1].toDouble(&number);
+        EXPECT_TRUE(number) << comparedRows[1][kError - 1].toStdString();
+        EXPECT_GE(difference, r.least);
+        EXPECT_LE(difference, r.most);
+    }
+    // A reference that gives no colour stops the batch before it starts.
+    Write(QStringLiteral("empty.tva"), "{}");
+    for (const char* reference : {"day2/plain.jpg", "missing.jpg", "empty.tva"}) {
+        const Outcome refused = Torvane({"measure", "--reference", reference, "day1"});
+        EXPECT_EQ(refused.status, 2) << reference;
+        EXPECT_TRUE(refused.err.contains(QStringLiteral("无法使用参照 %1").arg(reference).toUtf8()))
+            << refused.err.toStdString();
+        EXPECT_TRUE(refused.out.isEmpty());
+    }
 }
