@@ -27,7 +27,8 @@ inline void DecodeWithLibjpeg(const QString& fileName) {
     info.dct_method = JDCT_FLOAT;
     jpeg_start_decompress(&info);
     const size_t stride = (info.output_width * 3 + 3) & ~3u;
-    static std::vector<JSAMPLE> pixels;
+    // Each thread's own, kept from call to call.
+    thread_local std::vector<JSAMPLE> pixels;
     pixels.resize(stride * info.output_height);
     while (info.output_scanline < info.output_height) {
         JSAMPROW rows[16];

@@ -1,14 +1,14 @@
-// The batch measurement over 6000 x 4000 JPEG photographs, beside the floor
-// of decoding the same files alone (the program's own loader, on as many
-// threads, each taking the next file), all measured in each repetition. Read
+// The batch measurement over 6000 x 4000 JPEG photographs of a stone, beside
+// the floor of decoding the same files alone (libjpeg-turbo's own decode into
+// memory already in use, on as many threads, each taking the next file), all
+// measured in each repetition. Read
 // the median line: "x_decode" is the batch with two jobs as a multiple of
 // decoding with two threads, "speedup" the batch with one job over the batch
 // with two (2 would be perfect on two free cores).
+#include "../tests/SyntheticStones.h"
+#include "JpegFloor.h"
 #include "Measure.h"
-#include "Photograph.h"
 
-#include "core/Picture.h"
-#include "imaging/GraphicsConversionsLibrary.h"
 #include "ui/MeasureBatch.h"
 
 #include <QFile>
@@ -26,7 +26,7 @@ constexpr int kPictures = 6;
 const QStringList& PhotographFiles() {
     static QTemporaryDir folder;
     static const QStringList files = [] {
-        const QByteArray jpeg = PhotographJpeg();
+        const QByteArray jpeg = EncodeJpeg(TStoneScene{TCut::Oval, 6000, 4000, 3, 20}.Draw().Image(), 92);
         QStringList names;
         for (int i = 0; i < kPictures; ++i) {
             names << folder.filePath(QStringLiteral("photo%1.jpg").arg(i));
@@ -39,18 +39,14 @@ const QStringList& PhotographFiles() {
     return files;
 }
 
-// The floor: every file decoded by the loader on so many threads, each
-// picture let go before the thread takes the next file.
+// The floor: every file decoded on so many threads.
 void DecodeAlone(const QStringList& files, int threads) {
     std::atomic<qsizetype> next{0};
     std::vector<std::thread> workers;
     for (int i = 0; i < threads; ++i)
         workers.emplace_back([&] {
-            for (qsizetype index = next++; index < files.size(); index = next++) {
-                Picture picture;
-                LoadPictureFile(files[index], picture);
-                benchmark::DoNotOptimize(picture.Image().constBits());
-            }
+            for (qsizetype index = next++; index < files.size(); index = next++)
+                DecodeWithLibjpeg(files[index]);
         });
     for (std::thread& worker : workers)
         worker.join();
@@ -60,7 +56,14 @@ void MeasureAll(const QStringList& files, int jobs) {
     QByteArray csv;
     const std::atomic<bool> never{false};
     MeasureBatch(
-        files, {}, jobs, [&](const TPictureRow& row) { csv += row.File.toUtf8(); }, [](int) {}, never);
+        files, {}, jobs,
+        [&](const TPictureRow& row) {
+            // A batch that finds no stone would measure nothing and run fast.
+            if (!row.Error.isEmpty() || row.Values.empty())
+                qFatal("the stone was not measured: %s", qPrintable(row.Error));
+            csv += row.File.toUtf8();
+        },
+        [](int) {}, never);
     benchmark::DoNotOptimize(csv.constData());
 }
 
