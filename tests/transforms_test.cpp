@@ -172,7 +172,7 @@ TEST(Mirror, BytesPerPixel) {
     EXPECT_THROW(BytesPerPixel(Picture(2, 2, pfCustom)), EInvalidPixelFormat);
 }
 
-TEST(Mirror, ReversePixelsMovesWholePixels) {
+TEST(Mirror, MirrorPixelsMovesWholePixelsAndNothingBeyond) {
     struct Case {
         std::vector<uchar> row;
         int pixelSize;
@@ -187,10 +187,16 @@ TEST(Mirror, ReversePixelsMovesWholePixels) {
         {{0, 1, 2, 3, 4, 5, 6, 7}, 4, {4, 5, 6, 7, 0, 1, 2, 3}},
         {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 5, {5, 6, 7, 8, 9, 0, 1, 2, 3, 4}},
         {{9}, 1, {9}},
+        {{0, 1, 2}, 3, {0, 1, 2}},
+        {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 3, {9, 10, 11, 6, 7, 8, 3, 4, 5, 0, 1, 2}},
     };
-    for (Case c : cases) {
-        ReversePixels(c.row.data(), static_cast<int>(c.row.size()), c.pixelSize);
-        EXPECT_EQ(c.row, c.expected) << "pixel size " << c.pixelSize;
+    for (const Case& c : cases) {
+        // Guard bytes after the row: none may change.
+        std::vector<uchar> out(c.row.size() + 4, 0xA5);
+        MirrorPixels(c.row.data(), out.data(), static_cast<int>(c.row.size()), c.pixelSize);
+        EXPECT_EQ(std::vector<uchar>(out.begin(), out.begin() + qsizetype(c.row.size())), c.expected)
+            << "pixel size " << c.pixelSize;
+        EXPECT_EQ(std::vector<uchar>(out.end() - 4, out.end()), std::vector<uchar>(4, 0xA5));
     }
 }
 

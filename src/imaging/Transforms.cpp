@@ -12,8 +12,10 @@ namespace {
 // Writes the result rows [first, end) of a quarter turn of a 24-bit picture:
 // result(x, y) = source(y, H - 1 - x) clockwise, source(W - 1 - y, x)
 // counter-clockwise. Result rows read source columns, so the work goes in
-// square tiles that keep those reads in the cache. Everything comes by value,
-// so the compiler keeps it in registers while bytes are written.
+// square tiles that keep those reads in the cache. A pixel moves as one
+// 4-byte word whose last byte the next pixel overwrites, except where the
+// word would reach past a row: the source's last column and the last pixel of
+// a result row move byte by byte.
 void TurnRows(const uchar* in, qsizetype inStride, uchar* out, qsizetype outStride, int width, int height,
               bool clockwise, int first, int end) {
     // Along a result row the source pixel moves one row up (clockwise) or down.
@@ -22,13 +24,20 @@ void TurnRows(const uchar* in, qsizetype inStride, uchar* out, qsizetype outStri
     for (int top = first; top < end; top += Tile) {
         const int bottom = std::min(top + Tile, end);
         for (int left = 0; left < height; left += Tile) {
-            const int right = std::min(left + Tile, height);
+            const int count = std::min(left + Tile, height) - left;
             for (int y = top; y < bottom; ++y) {
                 const int sourceX = clockwise ? y : width - 1 - y;
                 const int sourceY = clockwise ? height - 1 - left : left;
                 const uchar* from = in + sourceY * inStride + 3 * sourceX;
                 uchar* to = out + y * outStride + 3 * left;
-                for (int x = left; x < right; ++x, from += step, to += 3) {
+                const int words = sourceX == width - 1 ? 0 : left + count == height ? count - 1 : count;
+                int x = 0;
+                for (; x < words; ++x, from += step, to += 3) {
+                    quint32 pixel;
+                    std::memcpy(&pixel, from, 4);
+                    std::memcpy(to, &pixel, 4);
+                }
+                for (; x < count; ++x, from += step, to += 3) {
                     to[0] = from[0];
                     to[1] = from[1];
                     to[2] = from[2];
@@ -80,13 +89,32 @@ void MirrorBitRow(const uchar* in, uchar* out, int width) {
     }
 }
 
-template <int Size>
-void ReverseFixed(uchar* row, int count) {
-    uchar* left = row;
-    uchar* right = row + static_cast<qsizetype>(count - 1) * Size;
-    for (int i = 0; i < count / 2; ++i, left += Size, right -= Size)
-        for (int b = 0; b < Size; ++b)
-            std::swap(left[b], right[b]);
+template <typename Word>
+void MirrorWords(const uchar* in, uchar* out, int count) {
+    for (int x = 0; x < count; ++x) {
+        Word pixel;
+        std::memcpy(&pixel, in + static_cast<qsizetype>(count - 1 - x) * sizeof(Word), sizeof(Word));
+        std::memcpy(out + static_cast<qsizetype>(x) * sizeof(Word), &pixel, sizeof(Word));
+    }
+}
+
+// A pixel moves as a 4-byte word whose last byte the next pixel overwrites,
+// except where the word would reach past the row: the first pixel written
+// (the row's last read) and the last one move byte by byte.
+void MirrorThreeBytes(const uchar* in, uchar* out, int count) {
+    for (int x = 0; x < count; ++x) {
+        const uchar* from = in + 3 * static_cast<qsizetype>(count - 1 - x);
+        uchar* to = out + 3 * static_cast<qsizetype>(x);
+        if (x == 0 || x == count - 1) {
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+        } else {
+            quint32 pixel;
+            std::memcpy(&pixel, from, 4);
+            std::memcpy(to, &pixel, 4);
+        }
+    }
 }
 
 template <typename Word>
@@ -160,26 +188,25 @@ int BytesPerPixel(const Picture& picture) {
     throw EInvalidPixelFormat(QStringLiteral("Bitmap pixelformat is unknown."));
 }
 
-void ReversePixels(uchar* row, int length, int pixelSize) {
+void MirrorPixels(const uchar* in, uchar* out, int length, int pixelSize) {
     if (pixelSize <= 0)
         return;
     const int count = length / pixelSize;
     // The usual sizes are fixed at compile time, so each pixel moves in one go.
     switch (pixelSize) {
     case 1:
-        std::reverse(row, row + count);
+        std::reverse_copy(in, in + count, out);
         return;
     case 2:
-        return ReverseFixed<2>(row, count);
+        return MirrorWords<quint16>(in, out, count);
     case 3:
-        return ReverseFixed<3>(row, count);
+        return MirrorThreeBytes(in, out, count);
     case 4:
-        return ReverseFixed<4>(row, count);
+        return MirrorWords<quint32>(in, out, count);
     }
-    uchar* left = row;
-    uchar* right = row + static_cast<qsizetype>(count - 1) * pixelSize;
-    for (int i = 0; i < count / 2; ++i, left += pixelSize, right -= pixelSize)
-        std::swap_ranges(left, left + pixelSize, right);
+    for (int x = 0; x < count; ++x)
+        std::memcpy(out + static_cast<qsizetype>(x) * pixelSize,
+                    in + static_cast<qsizetype>(count - 1 - x) * pixelSize, static_cast<size_t>(pixelSize));
 }
 
 QString TRotate::GetCaption() const { return QStringLiteral("顺90旋转"); }
@@ -223,12 +250,10 @@ void TImageFlipV::Paint(Picture& picture) {
     ForEachRowBand(source.height(), stride, [&](int first, int end) {
         for (int y = first; y < end; ++y) {
             uchar* out = bits + y * stride;
-            if (packed) {
+            if (packed)
                 MirrorBitRow(source.constScanLine(y), out, source.width());
-            } else {
-                std::memcpy(out, source.constScanLine(y), rowBytes);
-                ReversePixels(out, rowBytes, pixelSize);
-            }
+            else
+                MirrorPixels(source.constScanLine(y), out, rowBytes, pixelSize);
         }
     });
     picture.SetImage(std::move(result), picture.PixelFormat());

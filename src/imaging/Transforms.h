@@ -8,9 +8,9 @@
 // Raises EInvalidPixelFormat for a picture in a custom format.
 int BytesPerPixel(const Picture& picture);
 
-// Reverses the order of the length / pixelSize pixels at row, each pixel
-// moved whole; with an odd count the middle pixel stays.
-void ReversePixels(uchar* row, int length, int pixelSize);
+// Writes the length / pixelSize pixels at `in` to `out` in reverse order, each
+// pixel moved whole; nothing beyond the pixels is read or written.
+void MirrorPixels(const uchar* in, uchar* out, int length, int pixelSize);
 
 // Rotates by 90 degrees clockwise; the result is 24-bit.
 class TRotate : public TTransact {
