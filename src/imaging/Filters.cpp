@@ -16,17 +16,36 @@ struct TKernel {
 constexpr TKernel SharpenKernel{{{{0, -1, 0}, {-1, 5, -1}, {0, -1, 0}}}, 1};
 constexpr TKernel SmoothKernel{{{{1, 2, 1}, {2, 4, 2}, {1, 2, 1}}}, 16};
 
+constexpr bool NoNegativeWeight(const TKernel& kernel) {
+    for (const auto& row : kernel.Weight)
+        for (const int weight : row)
+            if (weight < 0)
+                return false;
+    return true;
+}
+
 // One row inside the border: bytes 3 to lastByte - 1 of out from the rows
 // above, at and below. Everything comes by value, so the compiler keeps it in
-// registers while bytes are written.
+// registers while bytes are written. A kernel without negative weights sums
+// without sign, and its divisor keeps the sum within a byte: the compiler
+// then works on 16-bit lanes, twice as many a vector as 32-bit ones. A
+// processor with AVX2 runs a copy built for its 32-byte vectors, chosen when
+// the program loads.
 template <const TKernel& Kernel>
-void ConvolveRow(const uchar* above, const uchar* row, const uchar* below, uchar* out, int lastByte) {
+__attribute__((target_clones("avx2", "default"))) void ConvolveRow(const uchar* above, const uchar* row, const uchar* below, uchar* out, int lastByte) {
     const auto& k = Kernel.Weight;
     for (int i = 3; i < lastByte; ++i) {
-        const int sum = k[0][0] * above[i - 3] + k[0][1] * above[i] + k[0][2] * above[i + 3] +
-                        k[1][0] * row[i - 3] + k[1][1] * row[i] + k[1][2] * row[i + 3] +
-                        k[2][0] * below[i - 3] + k[2][1] * below[i] + k[2][2] * below[i + 3];
-        out[i] = static_cast<uchar>(std::clamp(sum / Kernel.Divisor, 0, 255));
+        if constexpr (NoNegativeWeight(Kernel)) {
+            const unsigned sum = k[0][0] * above[i - 3] + k[0][1] * above[i] + k[0][2] * above[i + 3] +
+                                 k[1][0] * row[i - 3] + k[1][1] * row[i] + k[1][2] * row[i + 3] +
+                                 k[2][0] * below[i - 3] + k[2][1] * below[i] + k[2][2] * below[i + 3];
+            out[i] = static_cast<uchar>(sum / unsigned(Kernel.Divisor));
+        } else {
+            const int sum = k[0][0] * above[i - 3] + k[0][1] * above[i] + k[0][2] * above[i + 3] +
+                            k[1][0] * row[i - 3] + k[1][1] * row[i] + k[1][2] * row[i + 3] +
+                            k[2][0] * below[i - 3] + k[2][1] * below[i] + k[2][2] * below[i + 3];
+            out[i] = static_cast<uchar>(std::clamp(sum / Kernel.Divisor, 0, 255));
+        }
     }
 }
 
