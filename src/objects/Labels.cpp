@@ -25,19 +25,36 @@ QSize Margins(const QFontMetrics& metrics, int halo) {
     return QSize(halo + metrics.height() / 4, halo);
 }
 
-// Marks every pixel within `radius` of a marked one, along rows then columns.
+// Marks every pixel within `radius` of a marked one, along rows then
+// columns. Each pass counts the marks in a window that slides along, so the
+// cost does not grow with the radius, and both go row by row through memory.
 std::vector<uchar> Dilate(const std::vector<uchar>& marks, int width, int height, int radius) {
+    const auto at = [width](int x, int y) { return static_cast<size_t>(y) * static_cast<size_t>(width) + x; };
     std::vector<uchar> rows(marks.size(), 0), result(marks.size(), 0);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if (marks[static_cast<size_t>(y * width + x)])
-                for (int i = std::max(0, x - radius); i <= std::min(width - 1, x + radius); ++i)
-                    rows[static_cast<size_t>(y * width + i)] = 1;
-    for (int x = 0; x < width; ++x)
-        for (int y = 0; y < height; ++y)
-            if (rows[static_cast<size_t>(y * width + x)])
-                for (int i = std::max(0, y - radius); i <= std::min(height - 1, y + radius); ++i)
-                    result[static_cast<size_t>(i * width + x)] = 1;
+    for (int y = 0; y < height; ++y) {
+        int count = 0;
+        // The window holds x - radius .. x + radius once x reaches 0.
+        for (int x = -radius; x < width + radius; ++x) {
+            if (x + radius < width)
+                count += marks[at(x + radius, y)];
+            if (x >= 0 && x < width)
+                rows[at(x, y)] = count > 0;
+            if (x - radius >= 0)
+                count -= marks[at(x - radius, y)];
+        }
+    }
+    std::vector<int> counts(static_cast<size_t>(width), 0);
+    for (int y = -radius; y < height + radius; ++y) {
+        if (y + radius < height)
+            for (int x = 0; x < width; ++x)
+                counts[x] += rows[at(x, y + radius)];
+        if (y >= 0 && y < height)
+            for (int x = 0; x < width; ++x)
+                result[at(x, y)] = counts[x] > 0;
+        if (y - radius >= 0)
+            for (int x = 0; x < width; ++x)
+                counts[x] -= rows[at(x, y - radius)];
+    }
     return result;
 }
 
