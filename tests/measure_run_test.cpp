@@ -161,7 +161,8 @@ TEST_F(MeasureRun, FolderGivesOneRowPerPictureWhateverTheJobs) {
     EXPECT_EQ(written.readAll(), one.out);
 
     // Only the good pictures: every one measured.
-    const Outcome good = Torvane({"measure", "--unit", "um", "photos/a.jpg", "photos/b/c", "photos/b/stone, \"cut\".jpg"});
+    const Outcome good =
+        Torvane({"measure", "--unit", "um", "photos/a.jpg", "photos/b/c", "photos/b/stone, \"cut\".jpg"});
     EXPECT_EQ(good.status, 0) << good.err.toStdString();
     const Rows goodRows = ReadWithPython(good.out);
     ASSERT_EQ(goodRows.size(), 4);

@@ -32,7 +32,8 @@ constexpr bool NoNegativeWeight(const TKernel& kernel) {
 // processor with AVX2 runs a copy built for its 32-byte vectors, chosen when
 // the program loads.
 template <const TKernel& Kernel>
-__attribute__((target_clones("avx2", "default"))) void ConvolveRow(const uchar* above, const uchar* row, const uchar* below, uchar* out, int lastByte) {
+__attribute__((target_clones("avx2", "default"))) void ConvolveRow(const uchar* above, const uchar* row,
+                                                                   const uchar* below, uchar* out, int lastByte) {
     const auto& k = Kernel.Weight;
     for (int i = 3; i < lastByte; ++i) {
         if constexpr (NoNegativeWeight(Kernel)) {

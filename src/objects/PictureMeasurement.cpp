@@ -84,7 +84,8 @@ std::vector<TMeasureValue> OutlineValues(TVectorGraph& document, const TPolygon&
                 values.push_back(value);
     const std::shared_ptr<const TColorStatistics> colors = outline.Colors();
     if (options.Reference && colors)
-        values.push_back({QStringLiteral("色差 ΔE2000"), TValueKind::Color, DeltaE2000(colors->MeanLab(), *options.Reference)});
+        values.push_back({QStringLiteral("色差 ΔE2000"), TValueKind::Color,
+                          DeltaE2000(colors->MeanLab(), *options.Reference)});
     return values;
 }
 

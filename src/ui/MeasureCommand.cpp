@@ -154,7 +154,8 @@ int Measure(const TMeasureCommand& command) {
     const QStringList files = ShardOf(all, command.ShardIndex, command.ShardCount);
     TMeasureOptions options = command.Options;
     if (!command.AnnotateFolder.isEmpty())
-        options.AnnotationFileOf = [folder = command.AnnotateFolder, common = CommonFolder(all)](const QString& picture) {
+        options.AnnotationFileOf = [folder = command.AnnotateFolder,
+                                    common = CommonFolder(all)](const QString& picture) {
             return AnnotationFileIn(folder, common, picture);
         };
     if (!command.ReferenceFile.isEmpty()) {
