@@ -28,12 +28,10 @@ constexpr bool NoNegativeWeight(const TKernel& kernel) {
 // above, at and below. Everything comes by value, so the compiler keeps it in
 // registers while bytes are written. A kernel without negative weights sums
 // without sign, and its divisor keeps the sum within a byte: the compiler
-// then works on 16-bit lanes, twice as many a vector as 32-bit ones. A
-// processor with AVX2 runs a copy built for its 32-byte vectors, chosen when
-// the program loads.
+// then works on 16-bit lanes, twice as many a vector as 32-bit ones.
 template <const TKernel& Kernel>
-__attribute__((target_clones("avx2", "default"))) void ConvolveRow(const uchar* above, const uchar* row,
-                                                                   const uchar* below, uchar* out, int lastByte) {
+[[gnu::always_inline]] inline void ConvolveRow(const uchar* above, const uchar* row, const uchar* below, uchar* out,
+                                               int lastByte) {
     const auto& k = Kernel.Weight;
     for (int i = 3; i < lastByte; ++i) {
         if constexpr (NoNegativeWeight(Kernel)) {
@@ -50,12 +48,23 @@ __attribute__((target_clones("avx2", "default"))) void ConvolveRow(const uchar* 
     }
 }
 
+// Each filter's rows, in a copy for processors with AVX2 (32-byte vectors) and
+// one for all others, chosen when the program loads.
+using TRowFilter = void (*)(const uchar*, const uchar*, const uchar*, uchar*, int);
+
+[[gnu::target_clones("avx2", "default")]] void SharpenRow(const uchar* above, const uchar* row, const uchar* below,
+                                                          uchar* out, int lastByte) {
+    ConvolveRow<SharpenKernel>(above, row, below, out, lastByte);
+}
+
+[[gnu::target_clones("avx2", "default")]] void SmoothRow(const uchar* above, const uchar* row, const uchar* below,
+                                                         uchar* out, int lastByte) {
+    ConvolveRow<SmoothKernel>(above, row, below, out, lastByte);
+}
+
 // Writes to a new picture so that no output feeds another. The border keeps
-// the picture's pixels as converted to 24 bits. The kernel is a template
-// argument so that its weights and divisor are constants the compiler folds
-// (the build lets it run this loop on vectors).
-template <const TKernel& Kernel>
-void Convolve(Picture& picture) {
+// the picture's pixels as converted to 24 bits.
+void Convolve(Picture& picture, TRowFilter filterRow) {
     const QImage source = To24Bit(picture.Image());
     const int width = source.width();
     const int height = source.height();
@@ -72,7 +81,7 @@ void Convolve(Picture& picture) {
             std::memcpy(out, row, rowBytes);
             if (y == 0 || y == height - 1)
                 continue;
-            ConvolveRow<Kernel>(source.constScanLine(y - 1), row, source.constScanLine(y + 1), out, lastByte);
+            filterRow(source.constScanLine(y - 1), row, source.constScanLine(y + 1), out, lastByte);
         }
     });
     picture.SetImage(std::move(destination), pf24bit);
@@ -82,8 +91,8 @@ void Convolve(Picture& picture) {
 
 QString TAcute::GetCaption() const { return QStringLiteral("锐化"); }
 
-void TAcute::Paint(Picture& picture) { Convolve<SharpenKernel>(picture); }
+void TAcute::Paint(Picture& picture) { Convolve(picture, SharpenRow); }
 
 QString TNoAcute::GetCaption() const { return QStringLiteral("平滑"); }
 
-void TNoAcute::Paint(Picture& picture) { Convolve<SmoothKernel>(picture); }
+void TNoAcute::Paint(Picture& picture) { Convolve(picture, SmoothRow); }
