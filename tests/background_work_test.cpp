@@ -7,13 +7,12 @@
 #include "core/Errors.h"
 #include "imaging/Filters.h"
 #include "imaging/Transforms.h"
+#include "objects/AnnotationFile.h"
 #include "ui/BackgroundWork.h"
 
 #include <QLabel>
-#include <QListWidget>
 #include <QTimer>
 #include <functional>
-#include <sys/resource.h>
 
 namespace {
 
@@ -176,4 +175,30 @@ TEST_F(BackgroundWork, AnErrorInTheWorkIsRaisedAndTheDocumentIsAsBefore) {
     w.ActAcute->trigger();
     w.WaitUntilIdle();
     EXPECT_EQ(w.Document->History.size(), 1u) << "the window takes work again";
+}
+
+// Restoring an annotation file reads it and rebuilds its history, picture
+// operations included, as work: the current document stays until the
+// rebuilt one replaces it whole.
+TEST_F(BackgroundWork, RestoringAnnotationsReplacesTheDocumentInOneStep) {
+    TFrmMain& w = OpenRandom(601, 401);
+    const Picture original = w.Document->LatestPicture();
+    w.ActRotate270->trigger();
+    w.WaitUntilIdle();
+    const QString annotations = folder.filePath(QStringLiteral("work.tva"));
+    WriteAnnotationFile(annotations, w.OpenedPicture, *w.Document);
+    w.ActUndo->trigger();
+    w.ActInvertRect->trigger();
+    w.WaitUntilIdle();
+    const TVectorGraph* before = w.Document.get();
+    ScriptedDialog<TSaveChanges> discard(TSaveChanges::Discard);
+    w.OpenAnnotationFile(annotations);
+    EXPECT_TRUE(w.Work->Busy());
+    EXPECT_EQ(w.Document.get(), before);
+    EXPECT_EQ(w.Document->History.back()->GetCaption(), QStringLiteral("反色"));
+    w.WaitUntilIdle();
+    ASSERT_EQ(w.Document->History.size(), 1u);
+    EXPECT_EQ(w.Document->History.back()->GetCaption(), QStringLiteral("逆90旋转"));
+    EXPECT_TRUE(w.Document->LatestPicture().Image() == Apply<TRotate270>(original).Image());
+    EXPECT_EQ(Surface()->size(), QSize(401, 601));
 }

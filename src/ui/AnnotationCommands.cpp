@@ -126,20 +126,28 @@ void TFrmMain::RestoreAnnotationFile(const QString& fileName, const TAnnotations
     if (recorded.Sha256 != OpenedPicture.Sha256 &&
         !Platform::AskChoice(TForeignAnnotations{recordedName, OpenedPicture.FileName}))
         return;
-    // The history is rebuilt on a document of its own, so that a damaged
-    // file leaves the current work as it is.
-    auto restored = std::make_unique<TVectorGraph>(PaintBox, QString());
-    restored->BasePicture = Document->BasePicture;
-    try {
-        RestoreAnnotations(annotations.State, *restored);
-    } catch (const EReadError& error) {
-        throw EReadError(AnnotationReadError(fileName, error.Message()));
-    }
-    restored->SetZoom(Document->Zoom);
-    InstallDocument(std::move(restored));
-    AnnotationFileName = fileName;
-    RefreshEntryList();
-    RefreshMeasurements();
-    MarkSaved();
-    PaintBoxPaint();
+    // The history is rebuilt on a document of its own, off the window's
+    // thread: a damaged file leaves the current work as it is, and nothing
+    // shows the history half-built. The document is made and let go here,
+    // where its hint window lives.
+    auto restored = std::make_shared<std::unique_ptr<TVectorGraph>>(
+        std::make_unique<TVectorGraph>(PaintBox, Document->BasePicture));
+    Work->Start(
+        QStringLiteral("正在恢复标注"),
+        [restored, state = annotations.State, fileName] {
+            try {
+                RestoreAnnotations(state, **restored);
+            } catch (const EReadError& error) {
+                throw EReadError(AnnotationReadError(fileName, error.Message()));
+            }
+        },
+        [this, restored, fileName] {
+            (*restored)->SetZoom(Document->Zoom);
+            InstallDocument(std::move(*restored));
+            AnnotationFileName = fileName;
+            RefreshEntryList();
+            RefreshMeasurements();
+            MarkSaved();
+            PaintBoxPaint();
+        });
 }

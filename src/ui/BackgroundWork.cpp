@@ -112,12 +112,15 @@ bool TBackgroundWork::Refuse() {
 }
 
 void TBackgroundWork::Finish() {
-    while (pending_ && step_)
-        Advance();
-    if (!pending_)
-        return;
-    worker_.wait();
-    TakeUp(generation_);
+    // A finish may start the work's next part: that is waited for too.
+    while (pending_) {
+        while (pending_ && step_)
+            Advance();
+        if (!pending_)
+            return;
+        worker_.wait();
+        TakeUp(generation_);
+    }
 }
 
 void TBackgroundWork::TakeUp(quint64 generation) {

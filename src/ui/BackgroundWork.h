@@ -52,8 +52,9 @@ public:
     // For a command that would change the document: while work runs, says
     // in the status bar that it must wait, and answers true (refused).
     bool Refuse();
-    // Waits here for the work under way and takes up its result at once;
-    // its error is raised to the caller. Nothing happens when idle.
+    // Waits here for the work under way, and for any it starts when taken
+    // up, and takes up its result at once; its error is raised to the
+    // caller. Nothing happens when idle.
     void Finish();
 
 signals:

@@ -64,8 +64,8 @@ public:
     // history is rebuilt and replaces the current one. A file for a picture
     // of another size is refused; one for another picture of the same size is
     // applied only when the user agrees. Unsaved changes are asked about
-    // first; any failure after that changes nothing. The file is read off
-    // the window's thread.
+    // first; any failure after that changes nothing. The file is read and
+    // its history rebuilt off the window's thread.
     void OpenAnnotationFile(const QString& fileName);
     // Whether anything the annotation file keeps has changed since it was
     // last saved with 保存标注 or opened: told by the history's clean point
@@ -245,8 +245,9 @@ private:
     // Connects a command that changes the document: refused while work runs.
     void ConnectEdit(QAction* action, void (TFrmMain::*execute)());
 
-    // Rebuilds the history from an annotation file read off the window's
-    // thread, with the checks and the question OpenAnnotationFile names.
+    // Checks an annotation file read off the window's thread, with the
+    // question OpenAnnotationFile names, and rebuilds its history off that
+    // thread too.
     void RestoreAnnotationFile(const QString& fileName, const TAnnotations& annotations);
     // Writes the annotation file off the window's thread, asking for its
     // name first when told to; false when the name dialog was cancelled.

@@ -36,8 +36,10 @@ void TFrmMain::ConnectCommands() {
     connect(ActZoomFact, &QAction::triggered, this, &TFrmMain::ActZoomFactExecute);
     connect(ActZoomFit, &QAction::triggered, this, &TFrmMain::ActZoomFitExecute);
     connect(ActClose, &QAction::triggered, this, &TFrmMain::ActCloseExecute);
-    connect(ActCancelDrawing, &QAction::triggered, this, &TFrmMain::ActCancelDrawingExecute);
     connect(ActExportMeasurements, &QAction::triggered, this, &TFrmMain::ActExportMeasurementsExecute);
+    // Escape prepares the tool's next object from the surface's pen and font,
+    // which a history being rebuilt off the window's thread reads.
+    ConnectEdit(ActCancelDrawing, &TFrmMain::ActCancelDrawingExecute);
     ConnectEdit(ActUndo, &TFrmMain::ActUndoExecute);
     ConnectEdit(ActRedo, &TFrmMain::ActRedoExecute);
     ConnectEdit(ActDel, &TFrmMain::ActDelExecute);
