@@ -37,6 +37,7 @@ struct Annotations : MainWindowFixture {
         window->AnnotationFileName.clear();
         WhenModal<QFileDialog>([name](QFileDialog* dialog) { TypeAndAccept(dialog, name); });
         window->ActSaveAnnotations->trigger();
+        window->WaitUntilIdle();
     }
     int SavedEntries(const QString& name) {
         return QJsonDocument::fromJson(FileBytes(name)).object().value("history").toArray().size();
@@ -80,6 +81,7 @@ TEST_F(Annotations, TitleShowsAStarWhileThereAreUnsavedChanges) {
     {
         ScriptedDialog<TOverwriteOriginal> overwrite(TOverwriteOriginal{});
         w.ActSave->trigger();
+        w.WaitUntilIdle();
     }
     EXPECT_TRUE(w.HasUnsavedChanges()) << "保存 writes the picture, not the editable work";
     SaveAnnotationsAs(folder.filePath(QStringLiteral("second.tva")));
@@ -98,6 +100,7 @@ TEST_F(Annotations, TitleShowsAStarWhileThereAreUnsavedChanges) {
     const QString copy = folder.filePath(QStringLiteral("copy"));
     WhenModal<QFileDialog>([copy](QFileDialog* dialog) { TypeAndAccept(dialog, copy); });
     w.ActSaveAs->trigger();
+    w.WaitUntilIdle();
     EXPECT_EQ(Title(), QStringLiteral("*picture.bmp - Torvane")) << "另存为 writes a picture only";
     SaveAnnotationsAs(folder.filePath(QStringLiteral("third.tva")));
 
@@ -197,6 +200,7 @@ TEST_F(Annotations, OpeningAnotherPictureAsksFirst) {
     }
     ScriptedDialog<TSaveChanges> question(TSaveChanges::Discard);
     w.OpenPictureFile(other);
+    w.WaitUntilIdle();
     EXPECT_EQ(w.FileName, other);
     EXPECT_TRUE(w.Document->History.empty());
     EXPECT_EQ(Title(), QStringLiteral("other.bmp - Torvane"));
@@ -211,6 +215,7 @@ TEST_F(Annotations, OpeningAnnotationsRebuildsTheSavedWork) {
     w.ActRect->trigger();
     Drag(QPoint(100, 100), QPoint(300, 260));
     w.ActRotate90->trigger();
+    w.WaitUntilIdle();
     SaveAnnotationsAs(annotationFile);
     // The whole composite at the view's zoom: the surface holds only the part in sight.
     const QImage saved = w.Document->ComposeForFile(w.Document->Zoom).Image();
@@ -221,6 +226,7 @@ TEST_F(Annotations, OpeningAnnotationsRebuildsTheSavedWork) {
     ScriptedDialog<TSaveChanges> question(TSaveChanges::Discard);
     WhenModal<QFileDialog>([this](QFileDialog* dialog) { TypeAndAccept(dialog, annotationFile); });
     w.ActOpenAnnotations->trigger();
+    w.WaitUntilIdle();
     EXPECT_EQ(question.opened, TSaveChanges::Save) << "the work since was asked about";
     EXPECT_EQ(Surface()->size(), QSize(600, 800)) << "the rotated picture at zoom 2";
     EXPECT_EQ(w.Document->EntryListText(), captions);
@@ -245,6 +251,7 @@ TEST_F(Annotations, AFileOfAnotherPictureIsAskedAboutAndOneOfAnotherSizeRefused)
     {
         ScriptedDialog<TForeignAnnotations> refuse(std::nullopt);
         w.OpenAnnotationFile(annotationFile);
+        w.WaitUntilIdle();
         EXPECT_EQ(refuse.opened,
                   (TForeignAnnotations{QStringLiteral("picture.bmp"), QStringLiteral("picture.bmp")}));
         EXPECT_TRUE(w.Document->History.empty());
@@ -253,6 +260,7 @@ TEST_F(Annotations, AFileOfAnotherPictureIsAskedAboutAndOneOfAnotherSizeRefused)
     {
         ScriptedDialog<TForeignAnnotations> agree(TForeignAnnotations{});
         w.OpenAnnotationFile(annotationFile);
+        w.WaitUntilIdle();
         EXPECT_EQ(w.Document->History.size(), 1u);
     }
 
@@ -262,6 +270,7 @@ TEST_F(Annotations, AFileOfAnotherPictureIsAskedAboutAndOneOfAnotherSizeRefused)
     ScriptedDialog<TForeignAnnotations> agree(TForeignAnnotations{});
     try {
         w.OpenAnnotationFile(annotationFile);
+        w.WaitUntilIdle();
         ADD_FAILURE() << "applied to a picture of another size";
     } catch (const EReadError& error) {
         EXPECT_TRUE(error.Message().contains(QStringLiteral("400 × 300"))) << error.Message().toStdString();
@@ -289,7 +298,10 @@ TEST_F(Annotations, AFileOfAnotherPictureIsAskedAboutBeforeItsHistoryIsRead) {
         file["picture"] = picture;
         ASSERT_TRUE(PutFile(annotationFile, QJsonDocument(file).toJson()));
         ScriptedDialog<TForeignAnnotations> refuse(std::nullopt);
-        EXPECT_NO_THROW(w.OpenAnnotationFile(annotationFile)) << "refused before the history is read";
+        EXPECT_NO_THROW({
+            w.OpenAnnotationFile(annotationFile);
+            w.WaitUntilIdle();
+        }) << "refused before the history is read";
         ASSERT_TRUE(refuse.opened);
         EXPECT_EQ(refuse.opened->RecordedPicture, shown);
         EXPECT_EQ(w.Document->History.size(), 1u);
@@ -307,7 +319,12 @@ TEST_F(Annotations, ATruncatedOrGarbageFileLeavesTheWorkAsItWas) {
     ScriptedDialog<TSaveChanges> question(TSaveChanges::Discard);
     for (const QByteArray& bytes : {good.left(good.size() - 40), QByteArray("\x89PNG\r\n\x1a\n garbage", 17)}) {
         ASSERT_TRUE(PutFile(annotationFile, bytes));
-        EXPECT_THROW(w.OpenAnnotationFile(annotationFile), EReadError);
+        EXPECT_THROW(
+            {
+                w.OpenAnnotationFile(annotationFile);
+                w.WaitUntilIdle();
+            },
+            EReadError);
         EXPECT_EQ(w.Document.get(), document);
         EXPECT_EQ(w.Document->History.size(), 2u);
         EXPECT_TRUE(w.Document->ComposeForFile(1.0).Image() == before);

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "core/Composition.h"
 #include "core/Document.h"
 #include "core/Tint.h"
 #include "imaging/Filters.h"
@@ -289,4 +290,36 @@ TEST(Composition, TheWholeCompositeOnManyThreadsEqualsItOnOne) {
         ASSERT_EQ(alone.Image().size(), banded.Image().size()) << "seed " << seed;
         EXPECT_EQ(Differences(alone, banded, document->ZoomedRect()), std::string()) << "seed " << seed;
     }
+}
+
+// A save composes its file a band at a time while the window shows the
+// document between bands: the view's zoom and selection marks in between
+// change nothing of the file, and stay the view's.
+TEST(Composition, AFileComposedBandByBandIgnoresTheViewBetweenBands) {
+    TVectorGraph document(nullptr, QString());
+    document.BasePicture = RandomPicture(4000, 2500, 11);
+    auto line = std::make_unique<TLine>(&document, nullptr);
+    line->StartX = 10;
+    line->StartY = 5;
+    line->EndX = 3990;
+    line->EndY = 2495;
+    line->Pen.Width = 3;
+    TLine* shown = line.get();
+    document.AddEntry(std::move(line));
+    shown->Selected = true;
+    const Picture atOnce = document.ComposeForFile(1.0);
+
+    TFileComposition composition(document, 1.0);
+    int bands = 0;
+    for (const double viewZoom : {0.5, 2.0, 0.3, 1.5}) {
+        document.SetZoom(viewZoom);
+        shown->Selected = bands % 2 == 0;
+        if (!composition.ComposeNextBand())
+            break;
+        ++bands;
+        EXPECT_EQ(document.Zoom, viewZoom);
+        EXPECT_EQ(shown->Selected, bands % 2 == 1);
+    }
+    EXPECT_EQ(bands, 3) << "4 000 x 2 500 at zoom 1 is three bands";
+    EXPECT_EQ(Differences(atOnce, composition.Result(), atOnce.Clip()), std::string());
 }

@@ -100,6 +100,7 @@ TEST_F(Commands, DeletingTheSelectedScaleBarRemovesNothing) {
 TEST_F(Commands, SaveWithNoOpenedFileDoesNothing) {
     TFrmMain& w = OpenWindow();
     w.ActSave->trigger();
+    w.WaitUntilIdle();
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).contains(QStringLiteral("picture.bmp")));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 1);
 }
@@ -114,6 +115,7 @@ TEST_F(Commands, SaveWritesTheComposedPictureOverTheOpenedFileAtItsOwnSize) {
     for (QAction* zoom : {w.ActZoomFact, w.ActZoomOut, w.ActZoomOut, w.ActZoomFact, w.ActZoomIn, w.ActZoomIn}) {
         zoom->trigger();
         w.ActSave->trigger();
+        w.WaitUntilIdle();
         const QImage saved(pictureFile);
         ASSERT_EQ(saved.size(), QSize(400, 300)) << "at zoom " << w.Document->Zoom;
         EXPECT_EQ(saved.pixel(100, 50), qRgb(0, 0, 0));
@@ -134,10 +136,12 @@ TEST_F(Commands, SavedPicturesShowNoSelectionMarks) {
     const std::array<int, 3> red{0, 0, 255};
     ASSERT_EQ(Pixel(49, 98), red);
     w.ActSave->trigger();
+    w.WaitUntilIdle();
     EXPECT_EQ(QImage(pictureFile).pixel(49, 98), qRgb(255, 255, 255));
     const QString copy = folder.filePath(QStringLiteral("copy"));
     WhenModal<QFileDialog>([copy](QFileDialog* dialog) { TypeAndAccept(dialog, copy); });
     w.ActSaveAs->trigger();
+    w.WaitUntilIdle();
     EXPECT_EQ(QImage(copy + QStringLiteral(".bmp")).pixel(49, 98), qRgb(255, 255, 255));
     w.PaintBoxPaint();
     EXPECT_EQ(Pixel(49, 98), red) << "the screen keeps showing the selection";
@@ -154,6 +158,7 @@ TEST_F(Commands, SaveAsksOnceBeforeWritingOverTheOriginal) {
     {
         ScriptedDialog<TOverwriteOriginal> cancel(std::nullopt);
         w.ActSave->trigger();
+        w.WaitUntilIdle();
         EXPECT_EQ(cancel.opened, TOverwriteOriginal{QStringLiteral("picture.bmp")});
     }
     EXPECT_EQ(FileBytes(pictureFile), original) << "取消";
@@ -162,12 +167,14 @@ TEST_F(Commands, SaveAsksOnceBeforeWritingOverTheOriginal) {
         ScriptedDialog<TOverwriteOriginal> saveAs(TOverwriteOriginal{QString(), true});
         WhenModal<QFileDialog>([copy](QFileDialog* dialog) { TypeAndAccept(dialog, copy); });
         w.ActSave->trigger();
+        w.WaitUntilIdle();
     }
     EXPECT_EQ(FileBytes(pictureFile), original) << "另存为...";
     EXPECT_TRUE(QFileInfo::exists(copy + QStringLiteral(".bmp")));
     {
         ScriptedDialog<TOverwriteOriginal> overwrite(TOverwriteOriginal{});
         w.ActSave->trigger();
+        w.WaitUntilIdle();
         EXPECT_TRUE(overwrite.opened);
     }
     EXPECT_NE(FileBytes(pictureFile), original) << "覆盖";
@@ -176,6 +183,7 @@ TEST_F(Commands, SaveAsksOnceBeforeWritingOverTheOriginal) {
     {
         ScriptedDialog<TOverwriteOriginal> asked(std::nullopt);
         w.ActSave->trigger();
+        w.WaitUntilIdle();
         EXPECT_FALSE(asked.opened) << "asked once";
     }
     EXPECT_TRUE(w.HasUnsavedChanges()) << "the line is still not kept in an annotation file";
@@ -229,6 +237,7 @@ TEST_F(Commands, RotationTurnsTheSurfaceAndUndoTurnsItBack) {
     w.ActTextLine->trigger();
     Drag(QPoint(20, 50), QPoint(220, 50));
     w.ActRotate90->trigger();
+    w.WaitUntilIdle();
     EXPECT_EQ(Surface()->size(), QSize(200, 300));
     EXPECT_NE(Pixel(100, 50), kWhiteSurface) << "objects keep their place over the turned picture";
     EXPECT_EQ(w.CurrentTool, tcTextLine) << "the tool stays as it was";
@@ -238,8 +247,10 @@ TEST_F(Commands, RotationTurnsTheSurfaceAndUndoTurnsItBack) {
                                   QStringLiteral("水平镜像"), QStringLiteral("垂直镜像"),
                                   QStringLiteral("锐化"), QStringLiteral("平滑"), QStringLiteral("反色")};
     for (QAction* action : {w.ActRotate90, w.ActRotate270, w.ActFlipH, w.ActFlipV, w.ActAcute,
-                            w.ActNoAcute, w.ActInvertRect})
+                            w.ActNoAcute, w.ActInvertRect}) {
         action->trigger();
+        w.WaitUntilIdle();
+    }
     QStringList listed;
     for (int i = 0; i < w.ListBox1->count(); ++i)
         listed << w.ListBox1->item(i)->text();
@@ -256,6 +267,7 @@ TEST_F(Commands, OpenReplacesTheDocumentWithTheChosenPicture) {
     ScriptedDialog<TSaveChanges> question(TSaveChanges::Discard);
     WhenModal<QFileDialog>([wide](QFileDialog* dialog) { TypeAndAccept(dialog, wide); });
     w.ActOpen->trigger();
+    w.WaitUntilIdle();
     EXPECT_TRUE(question.opened) << "the changed tint was asked about";
     EXPECT_EQ(w.FileName, wide);
     EXPECT_EQ(Surface()->size(), QSize(320, 50));
@@ -263,6 +275,7 @@ TEST_F(Commands, OpenReplacesTheDocumentWithTheChosenPicture) {
 
     WhenModal<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
     w.ActOpen->trigger();
+    w.WaitUntilIdle();
     EXPECT_EQ(w.FileName, wide) << "a cancelled open changes nothing";
 }
 
@@ -274,6 +287,7 @@ TEST_F(Commands, SaveAsWritesOneBmpAtTheCurrentZoom) {
             TypeAndAccept(dialog, folder.filePath(QString::fromLatin1(typed)));
         });
         w.ActSaveAs->trigger();
+        w.WaitUntilIdle();
     }
     EXPECT_EQ(QImage(folder.filePath(QStringLiteral("result.bmp"))).size(), QSize(800, 600));
     EXPECT_EQ(QImage(folder.filePath(QStringLiteral("other.bmp"))).size(), QSize(800, 600));
@@ -316,5 +330,6 @@ TEST_F(Commands, FitToWindowShowsTheWholePictureAndSaveAsStatesTheSizeItWrites) 
         dialog->reject();
     });
     w.ActSaveAs->trigger();
+    w.WaitUntilIdle();
     EXPECT_EQ(note, SaveSizeNote(zoomed, w.Document->Zoom));
 }

@@ -64,6 +64,7 @@ struct MeasurementTable : MainWindowFixture {
         for (QPoint p : {QPoint(380, 100), QPoint(330, 100), QPoint(330, 40)})
             Click(p);
         w.ActInvertRect->trigger();
+        w.WaitUntilIdle();
     }
 };
 

@@ -48,6 +48,7 @@ TEST_F(OpenPathsFixture, AMissingFileIsAnErrorNamingItAndTheBlankPictureStays) {
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Torvane"));
 
     w.OpenPictureFile(pictureFile);
+    w.WaitUntilIdle();
     EXPECT_EQ(loaded.last(), pictureFile);
     EXPECT_EQ(Surface()->size(), QSize(400, 300));
 }
@@ -62,6 +63,7 @@ TEST_F(OpenPathsFixture, OneDroppedLocalFileOpensThroughTheOpenPath) {
     EXPECT_EQ(w.FileName, QString());
 
     EXPECT_TRUE(Drop({picture}));
+    w.WaitUntilIdle();
     EXPECT_EQ(w.FileName, pictureFile);
     EXPECT_EQ(Surface()->size(), QSize(400, 300));
 

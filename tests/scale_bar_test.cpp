@@ -180,6 +180,7 @@ TEST_F(ScaleBarInWindow, EveryDocumentHasABarThatFollowsThePicturesHeight) {
     // One repaint after a turn: the surface is still 300 high while the
     // picture is already 400 high.
     w.ActRotate90->trigger();
+    w.WaitUntilIdle();
     EXPECT_EQ(Surface()->height(), 400);
     EXPECT_TRUE(Dark(Shown({10, 390}), 10, 390));
     EXPECT_FALSE(Dark(Shown({10, 290}), 10, 290));

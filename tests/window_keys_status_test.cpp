@@ -137,6 +137,7 @@ TEST_F(KeysFixture, StatusBarShowsSizeZoomPointerInPicturePixelsAndTheUnitAndThe
     EXPECT_EQ(Field("StatusPointer"), QStringLiteral("50, 25 像素 · 0.5, 0.3 厘米"));
 
     w.ActRotate90->trigger();
+    w.WaitUntilIdle();
     EXPECT_EQ(Field("StatusSize"), QStringLiteral("300 × 400 像素"));
 }
 

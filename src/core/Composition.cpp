@@ -2,14 +2,13 @@
 // latest picture with its tint, every annotation and the scale bar, for the
 // view, the magnifier and the flattened file.
 #include "core/Document.h"
+#include "core/Composition.h"
 
 #include "core/Canvas.h"
 #include "core/Errors.h"
-#include "core/Jpeg.h"
 #include "core/PixelRows.h"
-#include "core/QtImageWriter.h"
 #include "core/RowBands.h"
-#include "core/SafeFileWriter.h"
+#include "core/SaveOpened.h"
 #include "core/Tint.h"
 
 #include <algorithm>
@@ -138,40 +137,53 @@ void TVectorGraph::ComposeRect(const QRect& rect, Picture& target) {
     target.ShowDisplayPart(target.Origin(), ZoomedSize(), kept);
 }
 
-Picture TVectorGraph::Compose(const QRect& rect) {
+TComposition::TComposition(TVectorGraph& document, const QRect& rect) : document_(document) {
     // Intersected side by side: a composite may be 0 pixels on one side and
     // keep the length of the other.
-    const QSize zoomed = ZoomedSize();
+    const QSize zoomed = document.ZoomedSize();
     const QPoint topLeft(std::max(rect.left(), 0), std::max(rect.top(), 0));
-    const QRect area(topLeft, QSize(std::max(0, std::min(rect.x() + rect.width(), zoomed.width()) - topLeft.x()),
-                                    std::max(0, std::min(rect.y() + rect.height(), zoomed.height()) - topLeft.y())));
-    Picture composite;
-    composite.SetImage(NewImage(area.width(), area.height(), QImage::Format_BGR888), pf24bit);
-    composite.SetSize(area.width(), area.height());
-    if (area.isEmpty())
-        return composite;
-    // In strips of bounded size: a whole 32-bit composite would need a third
-    // more memory than the result.
+    area_ = QRect(topLeft, QSize(std::max(0, std::min(rect.x() + rect.width(), zoomed.width()) - topLeft.x()),
+                                 std::max(0, std::min(rect.y() + rect.height(), zoomed.height()) - topLeft.y())));
+    composite_.SetImage(NewImage(area_.width(), area_.height(), QImage::Format_BGR888), pf24bit);
+    composite_.SetSize(area_.width(), area_.height());
+    nextTop_ = area_.top();
+    if (area_.isEmpty())
+        return;
     constexpr qint64 StripPixels = 1 << 22;
-    const int rows = static_cast<int>(
-        std::clamp<qint64>(StripPixels / std::max(area.width(), 1), 1, std::max(area.height(), 1)));
-    Picture strip = DisplayPart(QRect(area.topLeft(), QSize(area.width(), rows)), ZoomedSize());
-    uchar* bits = composite.ScanLine(0);
-    const qsizetype stride = composite.Image().bytesPerLine();
-    for (int top = area.top(); top <= area.bottom(); top += rows) {
-        const QRect part(QPoint(area.left(), top),
-                         QSize(area.width(), std::min(rows, area.bottom() + 1 - top)));
-        strip.ShowDisplayPart(part.topLeft(), ZoomedSize(), part);
-        ComposeRect(part, strip);
-        const QImage& strip32 = strip.Image();
-        ForEachRowBand(part.height(), 4 * qsizetype(part.width()), [&](int first, int end) {
-            for (int y = first; y < end; ++y)
-                Rgb32ToBgr24(reinterpret_cast<const quint32*>(strip32.constScanLine(y)),
-                             bits + (top - area.top() + y) * stride, part.width());
-        });
+    bandRows_ = static_cast<int>(
+        std::clamp<qint64>(StripPixels / std::max(area_.width(), 1), 1, std::max(area_.height(), 1)));
+    strip_ = DisplayPart(QRect(area_.topLeft(), QSize(area_.width(), bandRows_)), zoomed);
+}
+
+bool TComposition::ComposeNextBand() {
+    if (area_.isEmpty())
+        return false;
+    if (nextTop_ > area_.bottom()) {
+        composite_.ShowDisplayPart(area_.topLeft(), document_.ZoomedSize(), area_);
+        strip_ = Picture();
+        return false;
     }
-    composite.ShowDisplayPart(area.topLeft(), ZoomedSize(), area);
-    return composite;
+    const int top = nextTop_;
+    const QRect part(QPoint(area_.left(), top), QSize(area_.width(), std::min(bandRows_, area_.bottom() + 1 - top)));
+    strip_.ShowDisplayPart(part.topLeft(), document_.ZoomedSize(), part);
+    document_.ComposeRect(part, strip_);
+    const QImage& strip32 = strip_.Image();
+    uchar* bits = composite_.ScanLine(0);
+    const qsizetype stride = composite_.Image().bytesPerLine();
+    ForEachRowBand(part.height(), 4 * qsizetype(part.width()), [&](int first, int end) {
+        for (int y = first; y < end; ++y)
+            Rgb32ToBgr24(reinterpret_cast<const quint32*>(strip32.constScanLine(y)),
+                         bits + (top - area_.top() + y) * stride, part.width());
+    });
+    nextTop_ += bandRows_;
+    return true;
+}
+
+Picture TVectorGraph::Compose(const QRect& rect) {
+    TComposition composition(*this, rect);
+    while (composition.ComposeNextBand()) {
+    }
+    return composition.Result();
 }
 
 namespace {
@@ -209,12 +221,26 @@ private:
 
 } // namespace
 
-Picture TVectorGraph::ComposeForFile(double zoom) {
-    const QSize size = ZoomedSizeOf(LatestPicture(), zoom);
-    if (static_cast<qint64>(size.width()) * size.height() > MaxZoomedPixels)
+TFileComposition::TFileComposition(TVectorGraph& document, double zoom) : document_(document), zoom_(zoom) {
+    const QSize size = ZoomedSizeOf(document.LatestPicture(), zoom);
+    if (static_cast<qint64>(size.width()) * size.height() > TVectorGraph::MaxZoomedPixels)
         throw EOutOfResources();
-    FileLook look(*this, zoom);
-    return Compose();
+    FileLook look(document, zoom);
+    composition_ = std::make_unique<TComposition>(document, document.ZoomedRect());
+}
+
+TFileComposition::~TFileComposition() = default;
+
+bool TFileComposition::ComposeNextBand() {
+    FileLook look(document_, zoom_);
+    return composition_->ComposeNextBand();
+}
+
+Picture TVectorGraph::ComposeForFile(double zoom) {
+    TFileComposition composition(*this, zoom);
+    while (composition.ComposeNextBand()) {
+    }
+    return composition.Result();
 }
 
 void TVectorGraph::RenderMagnifier(int x, int y, Picture& target) {
@@ -234,13 +260,9 @@ void TVectorGraph::RenderMagnifier(int x, int y, Picture& target) {
 }
 
 void TVectorGraph::SaveAsBitmap(const QString& fileName, double zoom) {
-    ComposeForFile(zoom).SaveToBmpFile(fileName);
+    WritePictureFile(ComposeForFile(zoom), fileName, TPictureFormat::Bmp);
 }
 
 void TVectorGraph::SaveAsJpeg(const QString& fileName, double zoom) {
-    WriteFileSafely(fileName, EncodeJpeg(ComposeForFile(zoom).Image(), 99));
-}
-
-void TVectorGraph::SaveAsLossless(const QString& fileName, const char* format, double zoom) {
-    WriteFileSafely(fileName, EncodeWithQt(ComposeForFile(zoom).Image(), format));
+    WritePictureFile(ComposeForFile(zoom), fileName, TPictureFormat::Jpeg);
 }

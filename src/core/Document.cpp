@@ -65,11 +65,18 @@ bool IsScaleRatio(const QString& text) {
            RatioSideOf(text.mid(colon + 1));
 }
 
-TVectorGraph::TVectorGraph(ISurface* surface, const QString& fileName, const PictureLoader& loader)
-    : BasePicture(100, 100, pf24bit), Surface(surface) {
-    MeasureHint = Platform::MakeHintWindow();
+Picture LoadBasePicture(const QString& fileName, const PictureLoader& loader) {
+    Picture base(100, 100, pf24bit);
     if (loader && !fileName.isEmpty() && QFileInfo::exists(fileName))
-        loader(fileName, BasePicture);
+        loader(fileName, base);
+    return base;
+}
+
+TVectorGraph::TVectorGraph(ISurface* surface, const QString& fileName, const PictureLoader& loader)
+    : TVectorGraph(surface, LoadBasePicture(fileName, loader)) {}
+
+TVectorGraph::TVectorGraph(ISurface* surface, const Picture& base) : BasePicture(base), Surface(surface) {
+    MeasureHint = Platform::MakeHintWindow();
     SetScale(QStringLiteral("1:1"));
 }
 
@@ -90,7 +97,7 @@ void TVectorGraph::NotifyChange() {
 
 void TVectorGraph::AddEntry(std::unique_ptr<TGraphics> entry) {
     auto* operation = dynamic_cast<TTransact*>(entry.get());
-    if (operation)
+    if (operation && operation->ResultPicture.Empty())
         operation->ComputeResult(LatestPicture());
     if (auto* step = dynamic_cast<TEditStep*>(entry.get()))
         step->Apply();

@@ -48,17 +48,24 @@ QSize ZoomedSizeOf(const Picture& picture, double zoom);
 // without passing it on either side.
 double FitZoom(const QSize& picture, const QSize& view);
 
+// The picture a document opens on: an empty or missing file (or no loader)
+// gives a blank white 100 x 100 picture. Needs nothing of a window, so it may
+// be read on another thread.
+Picture LoadBasePicture(const QString& fileName, const PictureLoader& loader);
+
 // One opened picture with everything drawn on it or done to it.
 class TVectorGraph {
 public:
-    // An empty or missing file gives a blank white 100 x 100 picture.
     TVectorGraph(ISurface* surface, const QString& fileName, const PictureLoader& loader = {});
+    // On a picture read before, by LoadBasePicture.
+    TVectorGraph(ISurface* surface, const Picture& base);
     ~TVectorGraph();
     TVectorGraph(const TVectorGraph&) = delete;
     TVectorGraph& operator=(const TVectorGraph&) = delete;
 
-    // Takes ownership. A picture operation's result is computed first; when
-    // that fails the entry is destroyed and nothing changes. An edit step is
+    // Takes ownership. A picture operation's result is computed first, unless
+    // it comes computed from the latest picture; when that fails the entry is
+    // destroyed and nothing changes. An edit step is
     // applied as it joins the history and taken back as it leaves it.
     void AddEntry(std::unique_ptr<TGraphics> entry);
     // Moves the newest entry of the history to the redo list, unselected;
@@ -114,8 +121,6 @@ public:
     // Write ComposeForFile(zoom): "另存为..." passes the view's zoom, "保存" 1.
     void SaveAsBitmap(const QString& fileName, double zoom);
     void SaveAsJpeg(const QString& fileName, double zoom);
-    // Lossless, through Qt's writer of the format ("png", "tiff").
-    void SaveAsLossless(const QString& fileName, const char* format, double zoom);
 
     void SetScale(const QString& text);
     // Picture pixels in centimetres at 96 pixels per inch and the ratio.

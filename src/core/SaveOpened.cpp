@@ -2,12 +2,14 @@
 
 #include "core/Document.h"
 #include "core/Errors.h"
+#include "core/Jpeg.h"
+#include "core/Picture.h"
+#include "core/QtImageWriter.h"
+#include "core/SafeFileWriter.h"
 
 #include <QFileInfo>
 
-void SaveOverOpenedFile(TVectorGraph& document, const QString& fileName) {
-    if (fileName.isEmpty())
-        return;
+TPictureFormat FormatOverOpenedFile(const QString& fileName) {
     if (!QFileInfo(fileName).isFile())
         throw EInOutError(QStringLiteral("无法保存到 %1：文件已不存在（已被移动或删除），"
                                          "请用“另存为...”保存。")
@@ -16,29 +18,54 @@ void SaveOverOpenedFile(TVectorGraph& document, const QString& fileName) {
     // only a way of looking at it.
     const QString key = PictureKey(fileName);
     if (key == QLatin1String("JPG"))
-        document.SaveAsJpeg(fileName, 1.0);
-    else if (key == QLatin1String("BMP"))
-        document.SaveAsBitmap(fileName, 1.0);
-    else if (key == QLatin1String("PNG"))
-        SaveAsKind(document, fileName, TSaveKind::Png, 1.0);
-    else if (key == QLatin1String("TIF"))
-        SaveAsKind(document, fileName, TSaveKind::Tiff, 1.0);
-    else
-        throw EInOutError(QStringLiteral("无法保存到 %1：这种文件不能写回原格式，"
-                                         "请用“另存为...”保存为 BMP、PNG 或 TIFF 文件。")
-                              .arg(fileName));
+        return TPictureFormat::Jpeg;
+    if (key == QLatin1String("BMP"))
+        return TPictureFormat::Bmp;
+    if (key == QLatin1String("PNG"))
+        return TPictureFormat::Png;
+    if (key == QLatin1String("TIF"))
+        return TPictureFormat::Tiff;
+    throw EInOutError(QStringLiteral("无法保存到 %1：这种文件不能写回原格式，"
+                                     "请用“另存为...”保存为 BMP、PNG 或 TIFF 文件。")
+                          .arg(fileName));
+}
+
+TPictureFormat FormatOfKind(TSaveKind kind) {
+    switch (kind) {
+    case TSaveKind::Png:
+        return TPictureFormat::Png;
+    case TSaveKind::Tiff:
+        return TPictureFormat::Tiff;
+    case TSaveKind::Bmp:
+        break;
+    }
+    return TPictureFormat::Bmp;
+}
+
+void WritePictureFile(const Picture& picture, const QString& fileName, TPictureFormat format) {
+    switch (format) {
+    case TPictureFormat::Bmp:
+        picture.SaveToBmpFile(fileName);
+        break;
+    case TPictureFormat::Jpeg:
+        WriteFileSafely(fileName, EncodeJpeg(picture.Image(), 99));
+        break;
+    case TPictureFormat::Png:
+        WriteFileSafely(fileName, EncodeWithQt(picture.Image(), "png"));
+        break;
+    case TPictureFormat::Tiff:
+        WriteFileSafely(fileName, EncodeWithQt(picture.Image(), "tiff"));
+        break;
+    }
+}
+
+void SaveOverOpenedFile(TVectorGraph& document, const QString& fileName) {
+    if (fileName.isEmpty())
+        return;
+    const TPictureFormat format = FormatOverOpenedFile(fileName);
+    WritePictureFile(document.ComposeForFile(1.0), fileName, format);
 }
 
 void SaveAsKind(TVectorGraph& document, const QString& fileName, TSaveKind kind, double zoom) {
-    switch (kind) {
-    case TSaveKind::Bmp:
-        document.SaveAsBitmap(fileName, zoom);
-        break;
-    case TSaveKind::Png:
-        document.SaveAsLossless(fileName, "png", zoom);
-        break;
-    case TSaveKind::Tiff:
-        document.SaveAsLossless(fileName, "tiff", zoom);
-        break;
-    }
+    WritePictureFile(document.ComposeForFile(zoom), fileName, FormatOfKind(kind));
 }

@@ -4,7 +4,21 @@
 
 #include <QString>
 
+class Picture;
 class TVectorGraph;
+
+// The file formats the composite is written in.
+enum class TPictureFormat { Bmp, Jpeg, Png, Tiff };
+
+// Writes the picture as a file of the format: JPEG at quality 99, a 24-bit
+// BMP, PNG or TIFF, each through the safe writer, so that a failed write
+// leaves the file that was there. Needs nothing of the document, so a save
+// composes on the window's thread and may write on another.
+void WritePictureFile(const Picture& picture, const QString& fileName, TPictureFormat format);
+// The format 保存 writes the opened file back in, with the errors below for
+// a file that has gone or a kind that cannot be written.
+TPictureFormat FormatOverOpenedFile(const QString& fileName);
+TPictureFormat FormatOfKind(TSaveKind kind);
 
 // Writes the composite picture over the opened file at the picture's own size
 // (zoom 1, whatever the view's zoom), in a form the loader reads back under

@@ -4,6 +4,8 @@
 
 #include "core/ChoiceDialogs.h"
 #include "core/Errors.h"
+#include "core/SafeFileWriter.h"
+#include "ui/BackgroundWork.h"
 #include "ui/AnnotationDialogs.h"
 #include "ui/DrawingSurface.h"
 
@@ -42,12 +44,25 @@ bool TFrmMain::MaySetWorkAside() {
     const std::optional<TSaveChanges> answer = Platform::AskChoice(TSaveChanges::Save);
     if (!answer)
         return false;
-    return *answer == TSaveChanges::Discard || SaveAnnotations(AnnotationFileName.isEmpty());
+    if (*answer == TSaveChanges::Discard)
+        return true;
+    if (!SaveAnnotations(AnnotationFileName.isEmpty()))
+        return false;
+    // What comes next sets the work aside: only once it is safely written.
+    // A failed write raises here and stops it.
+    WaitUntilIdle();
+    return true;
 }
 
 void TFrmMain::closeEvent(QCloseEvent* event) {
     // Refused until the user has decided, so that a failed save keeps the window.
     event->ignore();
+    if (Work->Busy()) {
+        // Nothing is cut off half-done: the window closes once the work is.
+        closeWhenDone_ = true;
+        Work->Refuse();
+        return;
+    }
     if (MaySetWorkAside())
         event->accept();
 }
@@ -59,10 +74,16 @@ bool TFrmMain::SaveAnnotations(bool chooseName) {
         if (fileName.isEmpty())
             return false;
     }
-    WriteAnnotationFile(fileName, OpenedPicture, *Document);
-    AnnotationFileName = fileName;
-    MarkSaved();
-    ShowTitle();
+    // The file's text is made here, where the document lives; nothing can
+    // change the document until it is written, so it is then the saved one.
+    const QByteArray bytes = AnnotationFileBytes(OpenedPicture, *Document);
+    Work->Start(
+        QStringLiteral("正在保存标注"), [fileName, bytes] { WriteFileSafely(fileName, bytes); },
+        [this, fileName] {
+            AnnotationFileName = fileName;
+            MarkSaved();
+            ShowTitle();
+        });
     return true;
 }
 
@@ -83,9 +104,14 @@ void TFrmMain::ActOpenAnnotationsExecute() {
 void TFrmMain::OpenAnnotationFile(const QString& fileName) {
     // Asked before the file is read, so that saving the current work to the
     // same file opens what was just saved.
-    if (!Document || !MaySetWorkAside())
+    if (!Document || RefusedWhileWorking() || !MaySetWorkAside())
         return;
-    const TAnnotations annotations = ReadAnnotationFile(fileName);
+    Work->Start<TAnnotations>(
+        QStringLiteral("正在读取标注"), [fileName] { return ReadAnnotationFile(fileName); },
+        [this, fileName](TAnnotations& annotations) { RestoreAnnotationFile(fileName, annotations); });
+}
+
+void TFrmMain::RestoreAnnotationFile(const QString& fileName, const TAnnotations& annotations) {
     const TPictureIdentity& recorded = annotations.Picture;
     const QString recordedName = ShownName(recorded.FileName);
     if (recorded.Width != OpenedPicture.Width || recorded.Height != OpenedPicture.Height)
@@ -100,20 +126,28 @@ void TFrmMain::OpenAnnotationFile(const QString& fileName) {
     if (recorded.Sha256 != OpenedPicture.Sha256 &&
         !Platform::AskChoice(TForeignAnnotations{recordedName, OpenedPicture.FileName}))
         return;
-    // The history is rebuilt on a document of its own, so that a damaged
-    // file leaves the current work as it is.
-    auto restored = std::make_unique<TVectorGraph>(PaintBox, QString());
-    restored->BasePicture = Document->BasePicture;
-    try {
-        RestoreAnnotations(annotations.State, *restored);
-    } catch (const EReadError& error) {
-        throw EReadError(AnnotationReadError(fileName, error.Message()));
-    }
-    restored->SetZoom(Document->Zoom);
-    InstallDocument(std::move(restored));
-    AnnotationFileName = fileName;
-    RefreshEntryList();
-    RefreshMeasurements();
-    MarkSaved();
-    PaintBoxPaint();
+    // The history is rebuilt on a document of its own, off the window's
+    // thread: a damaged file leaves the current work as it is, and nothing
+    // shows the history half-built. The document is made and let go here,
+    // where its hint window lives.
+    auto restored = std::make_shared<std::unique_ptr<TVectorGraph>>(
+        std::make_unique<TVectorGraph>(PaintBox, Document->BasePicture));
+    Work->Start(
+        QStringLiteral("正在恢复标注"),
+        [restored, state = annotations.State, fileName] {
+            try {
+                RestoreAnnotations(state, **restored);
+            } catch (const EReadError& error) {
+                throw EReadError(AnnotationReadError(fileName, error.Message()));
+            }
+        },
+        [this, restored, fileName] {
+            (*restored)->SetZoom(Document->Zoom);
+            InstallDocument(std::move(*restored));
+            AnnotationFileName = fileName;
+            RefreshEntryList();
+            RefreshMeasurements();
+            MarkSaved();
+            PaintBoxPaint();
+        });
 }

@@ -11,12 +11,14 @@
 #include "objects/ScaleBar.h"
 #include "objects/TextBox.h"
 #include "objects/TextChange.h"
+#include "ui/BackgroundWork.h"
 #include "ui/ColorHistogramPanel.h"
 #include "ui/Cursors.h"
 #include "ui/DrawingSurface.h"
 #include "ui/MeasurementPanel.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QFileInfo>
 #include <QLabel>
 #include <QScrollArea>
@@ -26,6 +28,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -42,6 +45,17 @@ QStringList LinesOf(const QString& text) {
 
 } // namespace
 
+TOpenedPicture ReadOpenedPicture(const PictureLoader& loader, const QString& fileName) {
+    TOpenedPicture opened;
+    const PictureLoader inSrgb = [&loader, &opened](const QString& name, Picture& target) {
+        loader(name, target);
+        opened.Profile = ShowInSrgb(name, target);
+    };
+    opened.Base = LoadBasePicture(fileName, loader ? inSrgb : PictureLoader());
+    opened.Identity = IdentifyPicture(fileName, opened.Base);
+    return opened;
+}
+
 TFrmMain::TFrmMain(PictureLoader loader, QWidget* parent) : QMainWindow(parent), Loader(std::move(loader)) {
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(QStringLiteral("Torvane"));
@@ -54,6 +68,12 @@ TFrmMain::TFrmMain(PictureLoader loader, QWidget* parent) : QMainWindow(parent),
 
     CreateActions();
     CreatePanels();
+    Work = std::make_unique<TBackgroundWork>(StatusBar1);
+    connect(Work.get(), &TBackgroundWork::Done, this, [this](bool succeeded) {
+        // A failed save keeps the window, with the error, and the work.
+        if (std::exchange(closeWhenDone_, false) && succeeded)
+            QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+    });
     CreateMenu();
     connect(PaintBox, &TDrawingSurface::MouseDown, this, &TFrmMain::PaintBoxMouseDown);
     connect(PaintBox, &TDrawingSurface::MouseMove, this, &TFrmMain::PaintBoxMouseMove);
@@ -67,7 +87,10 @@ TFrmMain::TFrmMain(PictureLoader loader, QWidget* parent) : QMainWindow(parent),
     FormCreate();
 }
 
-TFrmMain::~TFrmMain() = default;
+TFrmMain::~TFrmMain() {
+    // The work under way ends first; its result is dropped.
+    Work.reset();
+}
 
 void TFrmMain::FormCreate() {
     try {
@@ -84,18 +107,21 @@ void TFrmMain::FormCreate() {
 void TFrmMain::OpenDocument(const QString& fileName) {
     // The new picture is read before anything of the current work goes: a file
     // that fails to load leaves the window as it was.
-    TPictureProfile profile;
-    const PictureLoader inSrgb = [this, &profile](const QString& name, Picture& target) {
-        Loader(name, target);
-        profile = ShowInSrgb(name, target);
-    };
-    auto opened = std::make_unique<TVectorGraph>(PaintBox, fileName, Loader ? inSrgb : PictureLoader());
+    InstallOpened(fileName, ReadOpenedPicture(Loader, fileName));
+}
+
+void TFrmMain::WaitUntilIdle() { Work->Finish(); }
+
+bool TFrmMain::RefusedWhileWorking() { return Work->Refuse(); }
+
+void TFrmMain::InstallOpened(const QString& fileName, const TOpenedPicture& opened) {
+    auto document = std::make_unique<TVectorGraph>(PaintBox, opened.Base);
     FileName = fileName;
-    PictureProfile = profile;
-    OpenedPicture = IdentifyPicture(fileName, opened->BasePicture);
+    PictureProfile = opened.Profile;
+    OpenedPicture = opened.Identity;
     AnnotationFileName.clear();
     overwriteAgreed_ = false;
-    InstallDocument(std::move(opened));
+    InstallDocument(std::move(document));
     try {
         Document->SetScale(ReadScaleRatio());
         Document->Units = ReadDisplayUnit();
@@ -337,6 +363,13 @@ void TFrmMain::UnselectCurrent() {
 }
 
 void TFrmMain::ActSelectExecute(QAction* action) {
+    if (RefusedWhileWorking()) {
+        // The group has checked the new tool already: the old one stays.
+        for (QAction* tool : ToolGroup->actions())
+            if (tool->data().toInt() == CurrentTool)
+                tool->setChecked(true);
+        return;
+    }
     CurrentTool = static_cast<TToolCode>(action->data().toInt());
     PaintBox->setCursor(CursorShapeOf(CurrentTool == tcSelect ? crDefault : crCross));
     if (!Document)
@@ -412,6 +445,9 @@ void TFrmMain::ShowMagnifier(int x, int y) {
 void TFrmMain::PaintBoxMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     if (!Document)
         return;
+    // The magnifier only looks; every other tool may change the document.
+    if (CurrentTool != tcMagnifier && RefusedWhileWorking())
+        return;
     QPoint point(x, y);
     if (CurrentTool == tcSelect) {
         if (GrabHandle(button, shift, point) || AddToSelection(button, shift, point))
@@ -466,6 +502,9 @@ void TFrmMain::PaintBoxMouseMove(TShiftState shift, int x, int y) {
                                     FormatDecimals(Document->LengthInUnit(pictureY), decimals),
                                     UnitName(Document->Units.Unit)));
     QPoint point(x, y);
+    // A drawing or drag under way waits: its next step could change the document.
+    if (CurrentTool != tcMagnifier && Work->Busy())
+        return;
     if (CurrentTool == tcSelect && Dragging) {
         Dragging->Follow(PaintBox->SurfaceCanvas(), point);
         ShowProperties(Dragging->Info());
@@ -481,7 +520,7 @@ void TFrmMain::PaintBoxMouseMove(TShiftState shift, int x, int y) {
 }
 
 void TFrmMain::PaintBoxMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-    if (!Document)
+    if (!Document || (CurrentTool != tcMagnifier && RefusedWhileWorking()))
         return;
     QPoint point(x, y);
     if (CurrentTool == tcMagnifier) {

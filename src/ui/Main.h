@@ -21,11 +21,23 @@ class QScrollArea;
 class QStatusBar;
 class QTableWidget;
 class QToolButton;
+class TBackgroundWork;
 class TColorHistogramPanel;
 class TDrawingSurface;
 class TLine;
 class TMeasurementPanel;
 class TShapeDrag;
+
+// A picture file read for opening, before it replaces the document.
+struct TOpenedPicture {
+    Picture Base;
+    TPictureProfile Profile;
+    TPictureIdentity Identity;
+};
+
+// Reads the file as the document will hold it, in sRGB, and identifies it.
+// Nothing of a window is touched, so it may run off the window's thread.
+TOpenedPicture ReadOpenedPicture(const PictureLoader& loader, const QString& fileName);
 
 // The main window: the one current document on a drawing surface, the tool
 // palette, the menu and the action list, the property grid of the selected
@@ -38,18 +50,22 @@ public:
     ~TFrmMain() override;
 
     // Replaces the document by a new one for the file (an empty name gives a
-    // blank picture). A file that cannot be loaded leaves the current document
-    // in place; the error goes to the caller.
+    // blank picture), read on this thread. A file that cannot be loaded
+    // leaves the current document in place; the error goes to the caller.
     void OpenDocument(const QString& fileName);
     // The open command's path, shared by the command line and a dropped file:
     // a file that is not there is an error naming it. Unsaved changes are
-    // asked about first.
+    // asked about first; the file is then read off the window's thread.
     void OpenPictureFile(const QString& fileName);
+    // Waits for the work under way (opening, a picture operation, saving)
+    // and takes up its result; its error goes to the caller.
+    void WaitUntilIdle();
     // Takes up the work kept in an annotation file on the open picture: the
     // history is rebuilt and replaces the current one. A file for a picture
     // of another size is refused; one for another picture of the same size is
     // applied only when the user agrees. Unsaved changes are asked about
-    // first; any failure after that changes nothing.
+    // first; any failure after that changes nothing. The file is read and
+    // its history rebuilt off the window's thread.
     void OpenAnnotationFile(const QString& fileName);
     // Whether anything the annotation file keeps has changed since it was
     // last saved with 保存标注 or opened: told by the history's clean point
@@ -119,6 +135,9 @@ public:
     TMeasurementPanel* MeasurementPanel = nullptr;
     // Hidden until shown from the 对象 menu; follows the selected closed shape.
     TColorHistogramPanel* ColorPanel = nullptr;
+    // Opening, the picture operations and saving run here, one at a time;
+    // while they do, what would change the document is refused.
+    std::unique_ptr<TBackgroundWork> Work;
 
     // ActionList1. Tool actions carry their tool code as data (the Tag).
     QActionGroup* ToolGroup = nullptr;
@@ -205,7 +224,8 @@ protected:
     // One picture file dropped on the window opens like a chosen one.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    // Closing the window, also by 退出, asks about unsaved changes first.
+    // Closing the window, also by 退出, asks about unsaved changes first;
+    // during work it closes once the work is done.
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -217,8 +237,20 @@ private:
     // Makes the document the window's own, with a scale bar, and drops every
     // reference into the one it replaces.
     void InstallDocument(std::unique_ptr<TVectorGraph> document);
-    // Writes the annotation file, asking for its name first when told to;
-    // false when the name dialog was cancelled.
+    // A new document on the picture read from the file replaces the current one.
+    void InstallOpened(const QString& fileName, const TOpenedPicture& opened);
+    // True, with a word in the status bar, while work runs: the command
+    // asking would change the document under it.
+    bool RefusedWhileWorking();
+    // Connects a command that changes the document: refused while work runs.
+    void ConnectEdit(QAction* action, void (TFrmMain::*execute)());
+
+    // Checks an annotation file read off the window's thread, with the
+    // question OpenAnnotationFile names, and rebuilds its history off that
+    // thread too.
+    void RestoreAnnotationFile(const QString& fileName, const TAnnotations& annotations);
+    // Writes the annotation file off the window's thread, asking for its
+    // name first when told to; false when the name dialog was cancelled.
     bool SaveAnnotations(bool chooseName);
     // What the document holds now is what was last saved.
     void MarkSaved();
@@ -279,4 +311,7 @@ private:
     QJsonObject savedSettings_;
     // 保存 may write over the opened file without asking: the user agreed once.
     bool overwriteAgreed_ = false;
+    // The window was asked to close while work ran: it closes when the work
+    // is done, unless the work failed.
+    bool closeWhenDone_ = false;
 };

@@ -3,10 +3,13 @@
 #include "ui/Main.h"
 
 #include "core/ChoiceDialogs.h"
+#include "core/Composition.h"
 #include "core/Errors.h"
 #include "core/SaveOpened.h"
+#include "core/Transact.h"
 #include "imaging/Filters.h"
 #include "imaging/Transforms.h"
+#include "ui/BackgroundWork.h"
 #include "ui/DrawingSurface.h"
 #include "ui/PictureDialogs.h"
 #include "ui/Pseudo.h"
@@ -18,42 +21,64 @@
 #include <QScrollArea>
 #include <QTableWidget>
 
+void TFrmMain::ConnectEdit(QAction* action, void (TFrmMain::*execute)()) {
+    connect(action, &QAction::triggered, this, [this, execute] {
+        if (!RefusedWhileWorking())
+            (this->*execute)();
+    });
+}
+
 void TFrmMain::ConnectCommands() {
-    connect(ActUndo, &QAction::triggered, this, &TFrmMain::ActUndoExecute);
-    connect(ActRedo, &QAction::triggered, this, &TFrmMain::ActRedoExecute);
-    connect(ActDel, &QAction::triggered, this, &TFrmMain::ActDelExecute);
+    // Viewing goes on while work runs; everything that changes the document,
+    // opens or saves waits for it.
     connect(ActZoomIn, &QAction::triggered, this, &TFrmMain::ActZoomInExecute);
     connect(ActZoomOut, &QAction::triggered, this, &TFrmMain::ActZoomOutExecute);
     connect(ActZoomFact, &QAction::triggered, this, &TFrmMain::ActZoomFactExecute);
     connect(ActZoomFit, &QAction::triggered, this, &TFrmMain::ActZoomFitExecute);
-    connect(ActOpen, &QAction::triggered, this, &TFrmMain::ActOpenExecute);
-    connect(ActSave, &QAction::triggered, this, &TFrmMain::ActSaveExecute);
-    connect(ActSaveAs, &QAction::triggered, this, &TFrmMain::ActSaveAsExecute);
     connect(ActClose, &QAction::triggered, this, &TFrmMain::ActCloseExecute);
-    connect(ActPseudo, &QAction::triggered, this, &TFrmMain::ActPseudoExecute);
-    connect(ActRotate90, &QAction::triggered, this, &TFrmMain::ActRotate90Execute);
-    connect(ActRotate270, &QAction::triggered, this, &TFrmMain::ActRotate270Execute);
-    connect(ActFlipH, &QAction::triggered, this, &TFrmMain::ActFlipHExecute);
-    connect(ActFlipV, &QAction::triggered, this, &TFrmMain::ActFlipVExecute);
-    connect(ActAcute, &QAction::triggered, this, &TFrmMain::ActAcuteExecute);
-    connect(ActNoAcute, &QAction::triggered, this, &TFrmMain::ActNoAcuteExecute);
-    connect(ActInvertRect, &QAction::triggered, this, &TFrmMain::ActInvertRectExecute);
-    connect(ActPen, &QAction::triggered, this, &TFrmMain::ActPenExecute);
-    connect(ActFont, &QAction::triggered, this, &TFrmMain::ActFontExecute);
-    connect(ActRulerSet, &QAction::triggered, this, &TFrmMain::ActRulerSetExecute);
-    connect(ActCancelDrawing, &QAction::triggered, this, &TFrmMain::ActCancelDrawingExecute);
-    connect(ActCalibrate, &QAction::triggered, this, &TFrmMain::ActCalibrateExecute);
     connect(ActExportMeasurements, &QAction::triggered, this, &TFrmMain::ActExportMeasurementsExecute);
-    connect(ActSaveAnnotations, &QAction::triggered, this, &TFrmMain::ActSaveAnnotationsExecute);
-    connect(ActOpenAnnotations, &QAction::triggered, this, &TFrmMain::ActOpenAnnotationsExecute);
+    // Escape prepares the tool's next object from the surface's pen and font,
+    // which a history being rebuilt off the window's thread reads.
+    ConnectEdit(ActCancelDrawing, &TFrmMain::ActCancelDrawingExecute);
+    ConnectEdit(ActUndo, &TFrmMain::ActUndoExecute);
+    ConnectEdit(ActRedo, &TFrmMain::ActRedoExecute);
+    ConnectEdit(ActDel, &TFrmMain::ActDelExecute);
+    ConnectEdit(ActOpen, &TFrmMain::ActOpenExecute);
+    ConnectEdit(ActSave, &TFrmMain::ActSaveExecute);
+    ConnectEdit(ActSaveAs, &TFrmMain::ActSaveAsExecute);
+    ConnectEdit(ActPseudo, &TFrmMain::ActPseudoExecute);
+    ConnectEdit(ActRotate90, &TFrmMain::ActRotate90Execute);
+    ConnectEdit(ActRotate270, &TFrmMain::ActRotate270Execute);
+    ConnectEdit(ActFlipH, &TFrmMain::ActFlipHExecute);
+    ConnectEdit(ActFlipV, &TFrmMain::ActFlipVExecute);
+    ConnectEdit(ActAcute, &TFrmMain::ActAcuteExecute);
+    ConnectEdit(ActNoAcute, &TFrmMain::ActNoAcuteExecute);
+    ConnectEdit(ActInvertRect, &TFrmMain::ActInvertRectExecute);
+    ConnectEdit(ActPen, &TFrmMain::ActPenExecute);
+    ConnectEdit(ActFont, &TFrmMain::ActFontExecute);
+    ConnectEdit(ActRulerSet, &TFrmMain::ActRulerSetExecute);
+    ConnectEdit(ActCalibrate, &TFrmMain::ActCalibrateExecute);
+    ConnectEdit(ActSaveAnnotations, &TFrmMain::ActSaveAnnotationsExecute);
+    ConnectEdit(ActOpenAnnotations, &TFrmMain::ActOpenAnnotationsExecute);
 }
 
 template <typename Operation>
 void TFrmMain::ApplyPictureOperation() {
     if (!Document)
         return;
-    Document->AddEntry(std::make_unique<Operation>(Document.get(), PaintBox));
-    PaintBoxPaint();
+    // The worker computes the result from its own handle on the latest
+    // picture; the document takes the finished operation in one step. Nothing
+    // may change the document meanwhile, so the picture is still the latest.
+    auto operation = std::make_shared<std::unique_ptr<TTransact>>(
+        std::make_unique<Operation>(Document.get(), PaintBox));
+    const Picture latest = Document->LatestPicture();
+    Work->Start(
+        QStringLiteral("正在%1").arg((*operation)->GetCaption()),
+        [operation, latest] { (*operation)->ComputeResult(latest); },
+        [this, operation] {
+            Document->AddEntry(std::move(*operation));
+            PaintBoxPaint();
+        });
 }
 
 void TFrmMain::ActRotate90Execute() { ApplyPictureOperation<TRotate>(); }
@@ -94,7 +119,9 @@ void TFrmMain::Zoom(double factor) {
     if (!Document)
         return;
     Document->SetZoom(factor);
-    PressSelectTool();
+    // Zooming goes on during work; the tool it switches to waits for it.
+    if (!Work->Busy())
+        PressSelectTool();
     PaintBoxPaint();
 }
 
@@ -126,8 +153,13 @@ void TFrmMain::OpenPictureFile(const QString& fileName) {
     // named must not vanish silently.
     if (!QFileInfo::exists(fileName))
         throw EInOutError(QStringLiteral("无法打开图片文件 %1：文件不存在").arg(fileName));
-    if (MaySetWorkAside())
-        OpenDocument(fileName);
+    if (RefusedWhileWorking() || !MaySetWorkAside())
+        return;
+    // Read off the window's thread: the current document stays until the
+    // new picture is in, and stays for good when it fails to load.
+    Work->Start<TOpenedPicture>(
+        QStringLiteral("正在打开图片"), [loader = Loader, fileName] { return ReadOpenedPicture(loader, fileName); },
+        [this, fileName](TOpenedPicture& opened) { InstallOpened(fileName, opened); });
 }
 
 namespace {
@@ -160,7 +192,17 @@ void TFrmMain::ActSaveAsExecute() {
     const TSaveChoice chosen = PromptSavePicture(this, AskReplace, SaveSizeNote(Document->ZoomedSize(), Document->Zoom));
     if (chosen.FileName.isEmpty())
         return;
-    SaveAsKind(*Document, chosen.FileName, chosen.Kind, Document->Zoom);
+    // The composite is made here, where the document lives, a band between
+    // turns of the event loop; the file needs only the composite, written by
+    // the safe writer off the window's thread.
+    auto composition = std::make_shared<TFileComposition>(*Document, Document->Zoom);
+    const TPictureFormat format = FormatOfKind(chosen.Kind);
+    Work->Start(
+        QStringLiteral("正在保存图片"), [composition] { return composition->ComposeNextBand(); },
+        [composition, fileName = chosen.FileName, format] {
+            WritePictureFile(composition->Result(), fileName, format);
+        },
+        [] {});
 }
 
 void TFrmMain::ActSaveExecute() {
@@ -179,10 +221,20 @@ void TFrmMain::ActSaveExecute() {
         }
         overwriteAgreed_ = true;
     }
-    SaveOverOpenedFile(*Document, FileName);
-    // The annotations now belong to the file as written; they are not saved by this.
-    OpenedPicture = IdentifyPicture(FileName, Document->LatestPicture());
-    ShowTitle();
+    const TPictureFormat format = FormatOverOpenedFile(FileName);
+    auto composition = std::make_shared<TFileComposition>(*Document, 1.0);
+    auto written = std::make_shared<TPictureIdentity>();
+    Work->Start(
+        QStringLiteral("正在保存图片"), [composition] { return composition->ComposeNextBand(); },
+        [composition, written, fileName = FileName, format] {
+            WritePictureFile(composition->Result(), fileName, format);
+            *written = IdentifyPicture(fileName, composition->Result());
+        },
+        [this, written] {
+            // The annotations now belong to the file as written; they are not saved by this.
+            OpenedPicture = *written;
+            ShowTitle();
+        });
 }
 
 void TFrmMain::ActCloseExecute() { close(); }
