@@ -30,10 +30,12 @@ jpeg_error_mgr* InstallJpegErrorManager(JpegErrorManager& manager) {
 namespace {
 
 // The encoder's output, in memory that the caller's frame owns: an error jump
-// back into the encoder's frame leaves nothing there to free.
+// back into the encoder's frame leaves nothing there to free. Held in the
+// array that is handed back: it grows without clearing its new bytes, a large
+// one in place where the system can, and is never copied.
 struct JpegSink {
     jpeg_destination_mgr base;
-    std::vector<JOCTET> bytes;
+    QByteArray bytes;
 };
 
 constexpr size_t kFirstSinkSize = 64 * 1024;
@@ -46,13 +48,13 @@ void GrowSink(j_compress_ptr info, size_t size, size_t used) {
     JpegSink& sink = SinkOf(info);
     bool grown = true;
     try {
-        sink.bytes.resize(size);
+        sink.bytes.resize(static_cast<qsizetype>(size));
     } catch (const std::bad_alloc&) {
         grown = false;
     }
     if (!grown)
         ERREXIT1(info, JERR_OUT_OF_MEMORY, 0);
-    sink.base.next_output_byte = sink.bytes.data() + used;
+    sink.base.next_output_byte = reinterpret_cast<JOCTET*>(sink.bytes.data()) + used;
     sink.base.free_in_buffer = size - used;
 }
 
@@ -61,14 +63,14 @@ void StartSink(j_compress_ptr info) { GrowSink(info, kFirstSinkSize, 0); }
 // Called when the whole buffer is full; the encoder's own count of free bytes
 // may be stale at this point, so it is not consulted.
 boolean EmptySink(j_compress_ptr info) {
-    const size_t full = SinkOf(info).bytes.size();
+    const auto full = static_cast<size_t>(SinkOf(info).bytes.size());
     GrowSink(info, full * 2, full);
     return TRUE;
 }
 
 void TermSink(j_compress_ptr info) {
     JpegSink& sink = SinkOf(info);
-    sink.bytes.resize(sink.bytes.size() - sink.base.free_in_buffer);
+    sink.bytes.truncate(sink.bytes.size() - static_cast<qsizetype>(sink.base.free_in_buffer));
 }
 
 // Encodes into the sink; false after an error, whose message is in the manager.
@@ -109,5 +111,5 @@ QByteArray EncodeJpeg(const QImage& image, int quality) {
     JpegErrorManager errors;
     if (!Compress(bgr, quality, sink, errors))
         throw EInOutError(QStringLiteral("JPEG 编码失败：%1").arg(QString::fromLocal8Bit(errors.message)));
-    return QByteArray(reinterpret_cast<const char*>(sink.bytes.data()), static_cast<qsizetype>(sink.bytes.size()));
+    return sink.bytes;
 }

@@ -5,11 +5,13 @@
 #include "core/Graphics.h"
 #include "core/Picture.h"
 
+#include <QCache>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -58,6 +60,67 @@ std::vector<uchar> Dilate(const std::vector<uchar>& marks, int width, int height
     return result;
 }
 
+// Labels laid out lately, by text, font and colour, at most this many bytes:
+// a view repaints and a save composes band by band, and each would lay out
+// the same large letters again.
+constexpr qsizetype kLaidOutBytes = qsizetype(64) << 20;
+
+class TLaidOutLabels {
+public:
+    QImage Find(const QString& key) {
+        const std::lock_guard<std::mutex> hold(lock_);
+        const QImage* found = cache_.object(key);
+        return found ? *found : QImage();
+    }
+    void Keep(const QString& key, const QImage& letters) {
+        const std::lock_guard<std::mutex> hold(lock_);
+        cache_.insert(key, new QImage(letters), std::max<qsizetype>(letters.sizeInBytes(), 1));
+    }
+
+private:
+    std::mutex lock_;
+    QCache<QString, QImage> cache_{kLaidOutBytes};
+};
+
+// Never destroyed: labels may be drawn while static destructors run.
+TLaidOutLabels& LaidOutLabels() {
+    static auto* labels = new TLaidOutLabels;
+    return *labels;
+}
+
+// The letters and their halo on a picture of their own, at whole pixels.
+QImage LayOutLabel(const QString& text, const QFont& font, const QSize& box, const QSize& margins, TColor colour) {
+    const QFontMetrics metrics(font);
+    const int halo = HaloWidth(font.pixelSize());
+    QImage letters(box, QImage::Format_ARGB32);
+    letters.fill(Qt::transparent);
+    {
+        QPainter painter(&letters);
+        painter.setRenderHint(QPainter::TextAntialiasing, false);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(margins.width(), margins.height() + metrics.ascent(), text);
+    }
+    const int width = box.width(), height = box.height();
+    std::vector<uchar> ink(static_cast<size_t>(width * height));
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(letters.constScanLine(y));
+        for (int x = 0; x < width; ++x)
+            ink[static_cast<size_t>(y * width + x)] = qAlpha(row[x]) > 127;
+    }
+    const std::vector<uchar> around = Dilate(ink, width, height, halo);
+    const QRgb textValue = ToQColor(colour).rgba();
+    const QRgb haloValue = HaloColour(colour).rgba();
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(letters.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const size_t at = static_cast<size_t>(y * width + x);
+            row[x] = ink[at] ? textValue : around[at] ? haloValue : 0;
+        }
+    }
+    return letters;
+}
+
 } // namespace
 
 int AutoLabelPixelSize(const QSize& picture) {
@@ -104,31 +167,11 @@ void DrawLabel(Canvas& canvas, const QPoint& at, const QString& text) {
     // The letters are laid out on a picture of their own at whole pixels,
     // then set in one piece: the same pixels whatever part of the display
     // the canvas holds.
-    QImage letters(box, QImage::Format_ARGB32);
-    letters.fill(Qt::transparent);
-    {
-        QPainter painter(&letters);
-        painter.setRenderHint(QPainter::TextAntialiasing, false);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        painter.drawText(margins.width(), margins.height() + metrics.ascent(), text);
-    }
-    const int width = box.width(), height = box.height();
-    std::vector<uchar> ink(static_cast<size_t>(width * height));
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(letters.constScanLine(y));
-        for (int x = 0; x < width; ++x)
-            ink[static_cast<size_t>(y * width + x)] = qAlpha(row[x]) > 127;
-    }
-    const std::vector<uchar> around = Dilate(ink, width, height, halo);
-    const QRgb textValue = ToQColor(canvas.Font.Color).rgba();
-    const QRgb haloValue = HaloColour(canvas.Font.Color).rgba();
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(letters.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const size_t at = static_cast<size_t>(y * width + x);
-            row[x] = ink[at] ? textValue : around[at] ? haloValue : 0;
-        }
+    const QString key = text + QChar(0) + font.key() + QChar(0) + QString::number(canvas.Font.Color);
+    QImage letters = LaidOutLabels().Find(key);
+    if (letters.isNull()) {
+        letters = LayOutLabel(text, font, box, margins, canvas.Font.Color);
+        LaidOutLabels().Keep(key, letters);
     }
     canvas.Draw(at.x() - margins.width(), at.y() - margins.height(), letters);
 }
