@@ -249,6 +249,13 @@ const BoundCase BoundCases[] = {
      256 * MB,
      "段表超出了数据",
      {}},
+    // A 16-bit bitmap of more than 4 MB: its rows are whole bytes per pixel,
+    // not the 15 bits its channels hold, or it is refused as out of memory.
+    {"rgb555-large.bmp",
+     [] { return FixtureBytes("bmp-fuzz-rgb555-large-truncated.bmp"); },
+     256 * MB,
+     "文件不完整",
+     {}},
     {"some-elements.dcm", [] { return DicomWithEmptyElements(50'000); }, 256 * MB, nullptr, {8, 6}},
     {"photograph.png", [] { return LargePhotograph("png"); }, 768 * MB, nullptr, {6000, 4000}},
     {"photograph.tif", [] { return LargePhotograph("tiff"); }, 768 * MB, nullptr, {6000, 4000}},
