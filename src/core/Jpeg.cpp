@@ -5,7 +5,6 @@
 
 #include <jerror.h>
 #include <new>
-#include <vector>
 
 namespace {
 

@@ -85,12 +85,14 @@ void AppendColorValues(const TFengBi& shape, std::vector<TMeasureValue>& values)
 
 } // namespace
 
-const TMeasureValue* TMeasurement::ValueNamed(const QString& name) const {
-    for (const TMeasureValue& value : Values)
+const TMeasureValue* ValueNamed(const std::vector<TMeasureValue>& values, const QString& name) {
+    for (const TMeasureValue& value : values)
         if (value.Name == name)
             return &value;
     return nullptr;
 }
+
+const TMeasureValue* TMeasurement::ValueNamed(const QString& name) const { return ::ValueNamed(Values, name); }
 
 const std::vector<QString>& MeasureValueNames() {
     static const std::vector<QString> names{

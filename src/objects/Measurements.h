@@ -43,6 +43,9 @@ struct TMeasurement {
     const TMeasureValue* ValueNamed(const QString& name) const;
 };
 
+// The value of that name among the values; null if there is none.
+const TMeasureValue* ValueNamed(const std::vector<TMeasureValue>& values, const QString& name);
+
 // Every value name in the order of the table's and the file's columns.
 const std::vector<QString>& MeasureValueNames();
 

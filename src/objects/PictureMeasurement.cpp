@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -34,9 +33,8 @@ QString Size(int value) {
 
 // The measured value of that name as a plain number, as the table's CSV writes it.
 QString ValueField(const TPictureRow& row, const QString& name) {
-    const auto found = std::find_if(row.Values.begin(), row.Values.end(),
-                                    [&name](const TMeasureValue& value) { return value.Name == name; });
-    return found == row.Values.end() ? QString() : ValueNumber(*found, row.Units);
+    const TMeasureValue* value = ValueNamed(row.Values, name);
+    return value ? ValueNumber(*value, row.Units) : QString();
 }
 
 const std::vector<TRowColumn>& Columns() {

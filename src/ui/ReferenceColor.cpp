@@ -6,7 +6,6 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <algorithm>
 #include <array>
 
 namespace {
@@ -34,9 +33,8 @@ TLab PictureColor(const QString& file, TMeasureOptions options) {
         throw EError(row.Error);
     std::array<double, 3> lab{};
     for (size_t i = 0; i < kLab.size(); ++i) {
-        const auto value = std::find_if(row.Values.begin(), row.Values.end(),
-                                        [&](const TMeasureValue& v) { return v.Name == kLab[i]; });
-        if (value == row.Values.end())
+        const TMeasureValue* value = ValueNamed(row.Values, kLab[i]);
+        if (!value)
             throw EError(QStringLiteral("图片 %1 中的物体没有颜色").arg(file));
         lab[i] = value->Value;
     }
