@@ -3,8 +3,8 @@
 # apt-get would on a clean machine, and checks that the program starts there:
 # `torvane --version`, a short start on Qt's offscreen platform, and one on a
 # virtual X display that opens a DICOM picture, kept as a screenshot to look
-# at. Needs root, debootstrap and the package mirror; takes some minutes. Not
-# part of the test suite.
+# at. Needs root and the package mirror, and installs debootstrap when it is
+# missing; takes some minutes. Not part of the test suite.
 #
 #   bash scripts/check-deb.sh build/torvane_0.1.0_amd64.deb [ROOT]
 #
@@ -16,13 +16,20 @@ deb="$(realpath "$1")"
 target="${2:-/tmp/torvane-deb-root}"
 fixture="$(cd "$(dirname "$0")/.." && pwd)/tests/fixtures/dicom16-grey-rows-window.dcm"
 
+if ! command -v debootstrap >/dev/null; then
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap
+fi
 if [ ! -x "$target/usr/bin/apt-get" ]; then
   debootstrap --variant=minbase bookworm "$target"
 fi
 cp /etc/resolv.conf "$target/etc/resolv.conf"
 cp "$deb" "$fixture" "$target/tmp/"
+# apt's post-install scripts and the X server want a terminal and /proc.
+mkdir -p "$target/dev/pts"
+trap 'umount "$target/dev/pts" 2>/dev/null; umount "$target/proc" 2>/dev/null; true' EXIT
 mountpoint -q "$target/proc" || mount -t proc proc "$target/proc"
-trap 'umount "$target/proc"' EXIT
+mountpoint -q "$target/dev/pts" || mount -t devpts devpts "$target/dev/pts"
 
 chroot "$target" bash -euo pipefail -c "
   export DEBIAN_FRONTEND=noninteractive

@@ -4,11 +4,16 @@ set -euo pipefail
 
 mapfile -t packages < <(grep -v -e '^#' -e '^[[:space:]]*$' "$(dirname "$0")/packages.txt")
 
+# One query for all: a query per package costs a start of dpkg-query each.
+# A package dpkg has never heard of is missing too (the query says so on stderr).
+mapfile -t installed < <(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null |
+  awk '$2 == "installed" { print $1 }')
+declare -A have=()
+for p in "${installed[@]}"; do have[$p]=1; done
+
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
+  [ -n "${have[$p]:-}" ] || missing+=("$p")
 done
 
 if [ ${#missing[@]} -gt 0 ]; then
