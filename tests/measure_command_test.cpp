@@ -1,6 +1,7 @@
 #include "SyntheticStones.h"
 
 #include "core/Errors.h"
+#include "core/RowBands.h"
 #include "core/Settings.h"
 #include "ui/BatchProgress.h"
 #include "ui/CommandLine.h"
@@ -183,12 +184,18 @@ TEST_F(WorkingFolder, BatchWritesRowsInOrderAndStopsAfterThePicturesUnderWay) {
     }
     files.insert(5, folder.filePath(QStringLiteral("missing.jpg")));
     const TMeasureOptions options{QStringLiteral("镜头"), QStringLiteral("1:1"), {TLengthUnit::Millimetre, 1}, {}, {}};
+    const int machineThreads = RowThreads();
+    const std::atomic<bool> never{false};
     for (int jobs : {1, 2, 5, 20}) {
         std::vector<TPictureRow> rows;
         int lastWritten = 0;
-        const std::atomic<bool> never{false};
         const TBatchCounts counts = MeasureBatch(
-            files, options, jobs, [&](const TPictureRow& row) { rows.push_back(row); },
+            files, options, jobs,
+            [&](const TPictureRow& row) {
+                // Each picture under way has a core of its own.
+                EXPECT_EQ(RowThreads(), 1) << jobs;
+                rows.push_back(row);
+            },
             [&](int written) { EXPECT_EQ(written, ++lastWritten); }, never);
         ASSERT_EQ(rows.size(), size_t(files.size())) << jobs;
         for (size_t i = 0; i < rows.size(); ++i)
@@ -201,7 +208,12 @@ TEST_F(WorkingFolder, BatchWritesRowsInOrderAndStopsAfterThePicturesUnderWay) {
         EXPECT_EQ(counts.Measured, 12);
         EXPECT_EQ(counts.Failed, 1);
         EXPECT_FALSE(counts.Stopped);
+        EXPECT_EQ(RowThreads(), machineThreads) << jobs;
     }
+    // Fewer pictures than jobs share the jobs' cores out.
+    MeasureBatch(
+        {files[0]}, options, 4, [](const TPictureRow&) { EXPECT_EQ(RowThreads(), 4); }, [](int) {}, never);
+    EXPECT_EQ(RowThreads(), machineThreads);
 }
 
 TEST_F(WorkingFolder, StoppedBatchEndsWithTheListsFirstRows) {

@@ -2,8 +2,10 @@
 
 #include "core/Errors.h"
 #include "imaging/GraphicsConversionsLibrary.h"
+#include "imaging/PictureThreads.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -88,7 +90,9 @@ TBatchCounts MeasureBatch(const QStringList& files, const TMeasureOptions& optio
     const qsizetype count = files.size();
     TFinishedRows finished(count);
     std::atomic<qsizetype> next{0};
-    TWorkers workers(static_cast<int>(std::min<qsizetype>(jobs, count)), [&](const std::atomic<bool>& quit) {
+    const int workerCount = static_cast<int>(std::clamp<qsizetype>(count, 1, jobs));
+    const TPictureThreads share(std::max(jobs / workerCount, 1));
+    TWorkers workers(workerCount, [&](const std::atomic<bool>& quit) {
         while (!stop && !quit) {
             const qsizetype index = next++;
             if (index >= count)

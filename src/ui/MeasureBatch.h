@@ -18,7 +18,7 @@ struct TBatchCounts {
 };
 
 // Measures the files on `jobs` threads, each holding one decoded picture at a
-// time, and hands every row to `write` on the calling thread in the order of
+// time and working on it alone (fewer files share the threads out), and hands every row to `write` on the calling thread in the order of
 // the files, whatever order they finish in; `written` follows each with the
 // count written so far. Once `stop` is set no further file is begun: the
 // files under way are finished and written, so the rows written are those of
