@@ -138,6 +138,40 @@ TEST(ColorStatistics, OnlyThePixelsInsideThePictureCount) {
     EXPECT_EQ(ColorStatistics(Picture(), QRegion(0, 0, 10, 10)).Pixels, 0);
 }
 
+TEST(ColorStatistics, AnySplitOfTheRowsOverTheCoresGivesTheSameFigures) {
+    // Many colours, so that the bands' own colour tables miss and differ.
+    std::mt19937 random(11);
+    Picture picture(301, 203, pf24bit);
+    for (int y = 0; y < 203; ++y)
+        for (int x = 0; x < 301; ++x)
+            SetPixel(picture, x, y, int(random() % 256), int(random() % 256), int(random() % 256));
+    const QRegion regions[] = {
+        QRegion(20, 10, 250, 180, QRegion::Ellipse),
+        QRegion(0, 0, 301, 1),                                        // one row
+        QRegion(-40, 150, 100, 100) | QRegion(200, -30, 30, 300),      // two pieces over the edges
+        QRegion(150, 0, 1, 203),                                      // one column
+    };
+    for (const QRegion& region : regions) {
+        SCOPED_TRACE(testing::Message() << region.boundingRect().x() << "," << region.boundingRect().width());
+        TColorStatistics alone;
+        {
+            const RowBanding oneThread(1, 0);
+            alone = ColorStatistics(picture, region);
+        }
+        for (int threads : {2, 3, 8}) {
+            const RowBanding split(threads, 0);
+            const TColorStatistics s = ColorStatistics(picture, region);
+            EXPECT_EQ(s.Pixels, alone.Pixels);
+            for (int c = 0; c < 6; ++c) {
+                EXPECT_EQ(s.Channels[c].Mean, alone.Channels[c].Mean) << threads << " " << c;
+                EXPECT_EQ(s.Channels[c].Median, alone.Channels[c].Median) << threads << " " << c;
+                EXPECT_EQ(s.Channels[c].Deviation, alone.Channels[c].Deviation) << threads << " " << c;
+                EXPECT_EQ(s.Histograms[c].Counts, alone.Histograms[c].Counts) << threads << " " << c;
+            }
+        }
+    }
+}
+
 TEST(ColorStatistics, PicturesOfOtherFormatsReadAsTheirColours) {
     const Picture bgr = Filled(20, 20, 200, 100, 50);
     for (TPixelFormat format : {pf32bit, pf16bit}) {

@@ -1,4 +1,5 @@
 #include "SyntheticStones.h"
+#include "TestSupport.h"
 
 #include "core/Errors.h"
 #include "core/Geometry.h"
@@ -60,6 +61,29 @@ TEST(Outline, FindsTheStoneOnA24MegapixelPicture) {
         SCOPED_TRACE(c.name);
         const Picture picture = c.scene.Draw();
         ExpectTrueToTheStone(c.scene, FindOutline(picture, {c.scene.Centre()}, DefaultOutlineTolerance));
+    }
+}
+
+// The reduction and the refinement split their work over the cores: any
+// split finds the same outline, also where blocks leave columns and rows over.
+TEST(Outline, AnySplitOverTheCoresFindsTheSameOutline) {
+    const TOutlineCase cases[] = {
+        {"scale 2, odd size", {TCut::Pear, 2001, 1203, 3, 20}},
+        {"scale 3", {TCut::Cushion, 3001, 2001, 2, -30}},
+    };
+    for (const TOutlineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Picture picture = c.scene.Draw();
+        QPolygonF alone;
+        {
+            const RowBanding oneThread(1, 0);
+            alone = FindOutline(picture, {c.scene.Centre()}, DefaultOutlineTolerance);
+        }
+        ExpectTrueToTheStone(c.scene, alone);
+        for (int threads : {2, 5}) {
+            const RowBanding split(threads, 0);
+            EXPECT_EQ(FindOutline(picture, {c.scene.Centre()}, DefaultOutlineTolerance), alone) << threads;
+        }
     }
 }
 

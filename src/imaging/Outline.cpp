@@ -2,6 +2,7 @@
 
 #include "core/Errors.h"
 #include "core/Picture.h"
+#include "core/RowBands.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -9,6 +10,7 @@
 #include <QImage>
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -24,6 +26,49 @@ constexpr int kSmallestRegion = 10;
 constexpr int kBeside = 1;
 // Found edge points are averaged with this many on either side along the contour.
 constexpr int kSmoothing = 1;
+
+// Blocks are summed in 16 bits: up to this scale no sum can overflow.
+constexpr int kLargestScale = 65535 / 255;
+
+// The mean of each whole scale x scale block of the picture, rounded: the
+// block average of OpenCV's area resize, at a third of its cost. The
+// columns of a block row are summed first, a run the compiler vectorises,
+// then the blocks across; the rows are split over the cores.
+cv::Mat BlockMeans(const QImage& full, int scale) {
+    const int width = full.width() / scale;
+    const int height = full.height() / scale;
+    cv::Mat reduced(height, width, CV_8UC3);
+    const std::uint32_t area = std::uint32_t(scale) * std::uint32_t(scale);
+    const int bytes = 3 * width * scale;
+    ForEachRowBand(height, qsizetype(bytes) * scale, [&](int first, int end) {
+        std::vector<std::uint16_t> columns(static_cast<size_t>(bytes));
+        std::uint16_t* sums = columns.data();
+        for (int y = first; y < end; ++y) {
+            const uchar* top = full.constScanLine(y * scale);
+            for (int i = 0; i < bytes; ++i)
+                sums[i] = top[i];
+            for (int dy = 1; dy < scale; ++dy) {
+                const uchar* in = full.constScanLine(y * scale + dy);
+                for (int i = 0; i < bytes; ++i)
+                    sums[i] = static_cast<std::uint16_t>(sums[i] + in[i]);
+            }
+            uchar* out = reduced.ptr<uchar>(y);
+            const std::uint16_t* column = sums;
+            for (int x = 0; x < width; ++x, column += 3 * scale, out += 3) {
+                std::uint32_t blue = 0, green = 0, red = 0;
+                for (int dx = 0; dx < scale; ++dx) {
+                    blue += column[3 * dx];
+                    green += column[3 * dx + 1];
+                    red += column[3 * dx + 2];
+                }
+                out[0] = static_cast<uchar>((blue + area / 2) / area);
+                out[1] = static_cast<uchar>((green + area / 2) / area);
+                out[2] = static_cast<uchar>((red + area / 2) / area);
+            }
+        }
+    });
+    return reduced;
+}
 
 [[noreturn]] void Refuse(const QString& reason) { throw EError(QStringLiteral("未找到轮廓：%1").arg(reason)); }
 
@@ -134,17 +179,21 @@ std::vector<cv::Point2f> Refine(const cv::Mat& image, const std::vector<cv::Poin
     const int reach = 2 * scale + 12;
     const int span = std::min(3, std::max(1, n / 8));
     std::vector<cv::Point2d> found(n);
-    for (int i = 0; i < n; ++i) {
-        const cv::Point2d tangent = points[(i + span) % n] - points[(i - span + n) % n];
-        const double length = std::hypot(tangent.x, tangent.y);
-        cv::Point2d at = points[i];
-        if (length > 0) {
-            const cv::Point2d normal = cv::Point2d(tangent.y, -tangent.x) * (outward / length);
-            if (const std::optional<double> edge = EdgeNear(image, points[i], normal, reach))
-                at += normal * *edge;
+    // Each point looks along its own line, so the points are split over the
+    // cores like rows; what one costs is about its samples' bytes.
+    ForEachRowBand(n, qsizetype(2 * reach + 1) * 3 * 4 * 3, [&](int first, int end) {
+        for (int i = first; i < end; ++i) {
+            const cv::Point2d tangent = points[(i + span) % n] - points[(i - span + n) % n];
+            const double length = std::hypot(tangent.x, tangent.y);
+            cv::Point2d at = points[i];
+            if (length > 0) {
+                const cv::Point2d normal = cv::Point2d(tangent.y, -tangent.x) * (outward / length);
+                if (const std::optional<double> edge = EdgeNear(image, points[i], normal, reach))
+                    at += normal * *edge;
+            }
+            found[i] = at;
         }
-        found[i] = at;
-    }
+    });
     std::vector<cv::Point2f> refined;
     refined.reserve(n);
     // Noise moves each point a little across the edge: a short running mean
@@ -258,15 +307,13 @@ TOutlineFinder::TOutlineFinder(const Picture& picture) : state_(std::make_unique
                            size_t(s.Full.bytesPerLine()));
     const double pixels = double(s.Full.width()) * s.Full.height();
     s.Scale = std::clamp(int(std::ceil(std::sqrt(pixels / kSearchPixels))), 1,
-                         std::min(s.Full.width(), s.Full.height()));
+                         std::min({s.Full.width(), s.Full.height(), kLargestScale}));
     cv::Mat reduced;
-    if (s.Scale > 1) {
+    if (s.Scale > 1)
         // Whole blocks of Scale x Scale pixels each make one reduced pixel;
         // the few columns and rows past the last block are left to the refinement.
-        const cv::Size size(s.Full.width() / s.Scale, s.Full.height() / s.Scale);
-        cv::resize(s.FullPixels(cv::Rect(0, 0, size.width * s.Scale, size.height * s.Scale)), reduced, size, 0, 0,
-                   cv::INTER_AREA);
-    } else
+        reduced = BlockMeans(s.Full, s.Scale);
+    else
         reduced = s.FullPixels.clone();
     cv::medianBlur(reduced, reduced, 3);
     cv::cvtColor(reduced, s.Lab, cv::COLOR_BGR2Lab);
