@@ -33,28 +33,36 @@ inline double FastF(const float* table, double t) {
 }
 
 constexpr double LabBin = 0.01;
-// Multiplied, not divided by LabBin: a division for each new colour costs more than its conversion.
-constexpr double BinsPerUnit = 100;
 constexpr double ABLow = -128;
 constexpr int LBins = 10001;
 constexpr int ABBins = 25601;
 
-inline int BinOf(double value, double low, int bins) {
-    // Values below the range come out negative or as 0, and are clamped.
-    return std::clamp(static_cast<int>((value - low) * BinsPerUnit + 0.5), 0, bins - 1);
+// L*a*b* are counted in whole units of 1/65536: sums of whole numbers come
+// out the same in any order, so any split of the rows over the cores gives
+// the same figures, and a colour met n times is added once, times n.
+constexpr double FixedUnit = 65536;
+using TFixed = std::int32_t;
+__extension__ using TWide = __int128;
+
+inline TFixed FixedOf(double value) {
+    return static_cast<TFixed>(value * FixedUnit + (value >= 0 ? 0.5 : -0.5));
 }
 
-// The L*a*b* of one colour with its bins. A photograph repeats its colours,
-// neighbours most of all: a small table keyed by colour spares most pixels
-// the conversion.
+// The bin of hundredths from `low` up that a value in fixed units falls in.
+inline int BinOf(TFixed value, int low, int bins) {
+    const std::int64_t hundredths = (std::int64_t(value) - std::int64_t(low) * 65536) * 100 + 32768;
+    // Values below the range come out negative and are clamped.
+    return static_cast<int>(std::clamp<std::int64_t>(hundredths >> 16, 0, bins - 1));
+}
+
+// The L*a*b* of one colour, and how many pixels have met it since it was
+// last added up. A photograph repeats its colours, neighbours most of all: a
+// small table keyed by colour spares most pixels the conversion and the
+// adding up.
 struct LabEntry {
     std::uint32_t Key = ~0u;
-    float L = 0;
-    float A = 0;
-    float B = 0;
-    std::uint16_t LBin = 0;
-    std::uint16_t ABin = 0;
-    std::uint16_t BBin = 0;
+    std::uint32_t Count = 0;
+    std::array<TFixed, 3> Lab{};
 };
 constexpr int CacheBits = 15;
 
@@ -89,9 +97,6 @@ TChannelStatistics Summarise(double sum, double squares, const THistogram& histo
     return {mean, MedianOf(histogram, total), std::sqrt(variance)};
 }
 
-// What one band of rows counts. The sums of L*, a*, b* and their squares are
-// kept per row and added up in row order afterwards, so that the result is the
-// same however the rows were split over the cores.
 using TCounts = std::array<std::vector<std::uint32_t>, 6>;
 
 TCounts NoCounts() {
@@ -104,12 +109,27 @@ TCounts NoCounts() {
     return counts;
 }
 
+// What one band of rows counts.
 struct TBandCounts {
     TCounts Counts = NoCounts();
+    std::array<std::int64_t, 3> Sums{};
+    std::array<TWide, 3> Squares{};
     std::vector<LabEntry> Cache = std::vector<LabEntry>(std::size_t(1) << CacheBits);
-};
 
-using TRowSums = std::array<double, 6>;
+    void AddUp(LabEntry& entry) {
+        if (entry.Count == 0)
+            return;
+        static constexpr int lows[3] = {0, int(ABLow), int(ABLow)};
+        static constexpr int bins[3] = {LBins, ABBins, ABBins};
+        for (int c = 0; c < 3; ++c) {
+            const TFixed value = entry.Lab[c];
+            Counts[ccL + c][static_cast<std::size_t>(BinOf(value, lows[c], bins[c]))] += entry.Count;
+            Sums[c] += std::int64_t(value) * entry.Count;
+            Squares[c] += TWide(std::int64_t(value) * value) * entry.Count;
+        }
+        entry.Count = 0;
+    }
+};
 
 // The conversion of sRGB bytes to L*a*b* with the tables it needs: each
 // byte's linear value already multiplied by its column of the sRGB matrix
@@ -126,25 +146,11 @@ public:
         }
     }
 
-    const LabEntry& Of(std::vector<LabEntry>& cache, int red, int green, int blue) const {
-        const std::uint32_t key = std::uint32_t(red << 16 | green << 8 | blue);
-        LabEntry& entry = cache[CacheSlot(key)];
-        if (entry.Key == key)
-            return entry;
+    std::array<TFixed, 3> Of(int red, int green, int blue) const {
         const double fx = FastF(f_, times_[0][0][red] + times_[0][1][green] + times_[0][2][blue]);
         const double fy = FastF(f_, times_[1][0][red] + times_[1][1][green] + times_[1][2][blue]);
         const double fz = FastF(f_, times_[2][0][red] + times_[2][1][green] + times_[2][2][blue]);
-        const double l = 116.0 * fy - 16.0;
-        const double a = 500.0 * (fx - fy);
-        const double bb = 200.0 * (fy - fz);
-        entry = {key,
-                 static_cast<float>(l),
-                 static_cast<float>(a),
-                 static_cast<float>(bb),
-                 static_cast<std::uint16_t>(BinOf(l, 0, LBins)),
-                 static_cast<std::uint16_t>(BinOf(a, ABLow, ABBins)),
-                 static_cast<std::uint16_t>(BinOf(bb, ABLow, ABBins))};
-        return entry;
+        return {FixedOf(116.0 * fy - 16.0), FixedOf(500.0 * (fx - fy)), FixedOf(200.0 * (fy - fz))};
     }
 
 private:
@@ -152,40 +158,33 @@ private:
     double times_[3][3][256]{};
 };
 
-// Counts the pixels of the region's rectangles on the rows [first, end) of
-// the picture, each row's sums into rowSums[row - top].
-void CountRows(const QImage& image, const QRegion& inside, int first, int end, int top,
-               const TLabConversion& conversion, TBandCounts& band, std::vector<TRowSums>& rowSums) {
-    std::uint32_t* counts[6];
-    for (int c = 0; c < 6; ++c)
-        counts[c] = band.Counts[c].data();
+// Counts the pixels of the region's rectangles on the rows [first, end).
+void CountRows(const QImage& image, const QRegion& inside, int first, int end, const TLabConversion& conversion,
+               TBandCounts& band) {
+    std::uint32_t* red = band.Counts[ccRed].data();
+    std::uint32_t* green = band.Counts[ccGreen].data();
+    std::uint32_t* blue = band.Counts[ccBlue].data();
+    LabEntry* cache = band.Cache.data();
     for (const QRect& rect : inside) {
         for (int y = std::max(rect.top(), first); y <= std::min(rect.bottom(), end - 1); ++y) {
-            double sums[6] = {};
             const uchar* p = image.constScanLine(y) + 3 * rect.left();
             for (int x = rect.left(); x <= rect.right(); ++x, p += 3) {
-                const int blue = p[0];
-                const int green = p[1];
-                const int red = p[2];
-                ++counts[ccRed][red];
-                ++counts[ccGreen][green];
-                ++counts[ccBlue][blue];
-                const LabEntry& lab = conversion.Of(band.Cache, red, green, blue);
-                ++counts[ccL][lab.LBin];
-                ++counts[ccA][lab.ABin];
-                ++counts[ccB][lab.BBin];
-                sums[0] += lab.L;
-                sums[1] += lab.A;
-                sums[2] += lab.B;
-                sums[3] += double(lab.L) * lab.L;
-                sums[4] += double(lab.A) * lab.A;
-                sums[5] += double(lab.B) * lab.B;
+                ++blue[p[0]];
+                ++green[p[1]];
+                ++red[p[2]];
+                const std::uint32_t key = std::uint32_t(p[2] << 16 | p[1] << 8 | p[0]);
+                LabEntry& entry = cache[CacheSlot(key)];
+                if (entry.Key != key) {
+                    band.AddUp(entry);
+                    entry.Key = key;
+                    entry.Lab = conversion.Of(p[2], p[1], p[0]);
+                }
+                ++entry.Count;
             }
-            TRowSums& row = rowSums[static_cast<std::size_t>(y - top)];
-            for (int c = 0; c < 6; ++c)
-                row[c] += sums[c];
         }
     }
+    for (LabEntry& entry : band.Cache)
+        band.AddUp(entry);
 }
 
 } // namespace
@@ -209,27 +208,28 @@ TColorStatistics ColorStatistics(const Picture& picture, const QRegion& region) 
 
     const TLabConversion conversion;
     const QRect bounds = inside.boundingRect();
-    std::vector<TRowSums> rowSums(static_cast<std::size_t>(bounds.height()), TRowSums{});
     std::vector<TBandCounts> bands;
     std::mutex bandsMutex;
     ForEachRowBand(bounds.height(), qsizetype(3) * bounds.width(), [&](int first, int end) {
         TBandCounts band;
-        CountRows(image, inside, bounds.top() + first, bounds.top() + end, bounds.top(), conversion, band, rowSums);
+        CountRows(image, inside, bounds.top() + first, bounds.top() + end, conversion, band);
         const std::lock_guard lock(bandsMutex);
         bands.push_back(std::move(band));
     });
 
-    // Counts add up alike in any order.
-    for (int c = 0; c < 6; ++c) {
-        std::vector<std::uint32_t>& total = result.Histograms[c].Counts;
-        for (const TBandCounts& band : bands)
+    std::array<std::int64_t, 3> sums{};
+    std::array<TWide, 3> squares{};
+    for (const TBandCounts& band : bands) {
+        for (int c = 0; c < 6; ++c) {
+            std::vector<std::uint32_t>& total = result.Histograms[c].Counts;
             for (std::size_t v = 0; v < total.size(); ++v)
                 total[v] += band.Counts[c][v];
+        }
+        for (int c = 0; c < 3; ++c) {
+            sums[c] += band.Sums[c];
+            squares[c] += band.Squares[c];
+        }
     }
-    double labSums[6] = {};
-    for (const TRowSums& row : rowSums)
-        for (int c = 0; c < 6; ++c)
-            labSums[c] += row[c];
 
     std::int64_t pixels = 0;
     for (const std::uint32_t count : result.Histograms[ccRed].Counts)
@@ -238,14 +238,16 @@ TColorStatistics ColorStatistics(const Picture& picture, const QRegion& region) 
     for (int c = ccRed; c <= ccBlue; ++c) {
         const std::vector<std::uint32_t>& counts = result.Histograms[c].Counts;
         double sum = 0;
-        double squares = 0;
+        double squareSum = 0;
         for (int v = 0; v < 256; ++v) {
             sum += static_cast<double>(counts[v]) * v;
-            squares += static_cast<double>(counts[v]) * v * v;
+            squareSum += static_cast<double>(counts[v]) * v * v;
         }
-        result.Channels[c] = Summarise(sum, squares, result.Histograms[c], pixels);
+        result.Channels[c] = Summarise(sum, squareSum, result.Histograms[c], pixels);
     }
     for (int c = 0; c < 3; ++c)
-        result.Channels[ccL + c] = Summarise(labSums[c], labSums[3 + c], result.Histograms[ccL + c], pixels);
+        result.Channels[ccL + c] = Summarise(static_cast<double>(sums[c]) / FixedUnit,
+                                             static_cast<double>(squares[c]) / (FixedUnit * FixedUnit),
+                                             result.Histograms[ccL + c], pixels);
     return result;
 }
