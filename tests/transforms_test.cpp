@@ -34,6 +34,12 @@ void ExpectMapping(const Picture& result, const Picture& source,
         }
 }
 
+// The quarter turns with or without vector registers while it lives.
+struct VectorTurns {
+    explicit VectorTurns(bool on) { SetVectorTurns(on); }
+    ~VectorTurns() { SetVectorTurns(true); }
+};
+
 const std::vector<TPixelFormat> StoredFormats = {pf1bit,  pf4bit,  pf8bit, pf15bit,
                                                  pf16bit, pf24bit, pf32bit, pfDevice};
 
@@ -76,6 +82,34 @@ TEST(Rotation, FollowsTheMappingOverManyTiles) {
     ExpectMapping(cw, source, [&](int x, int y) { return QPoint(y, h - 1 - x); });
     const Picture ccw = Apply<TRotate270>(source);
     ExpectMapping(ccw, source, [&](int x, int y) { return QPoint(w - 1 - y, x); });
+}
+
+// The turns move 8 x 8 blocks in tiles, and what is left over a pixel at a
+// time: every size up to beyond two blocks each way, and sizes that cut the
+// tiles at odd places, with the blocks moved through vector registers and
+// without.
+TEST(Rotation, FollowsTheMappingAtBlockAndTileEdgesBothWays) {
+    std::vector<QSize> sizes;
+    for (int w = 1; w <= 17; ++w)
+        for (int h = 1; h <= 17; ++h)
+            sizes.emplace_back(w, h);
+    for (const QSize size : {QSize(64, 128), QSize(65, 129), QSize(127, 136), QSize(300, 257), QSize(1001, 401)})
+        sizes.push_back(size);
+    for (const bool vectors : {true, false}) {
+        const VectorTurns turns(vectors);
+        for (const QSize& size : sizes) {
+            SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << (vectors ? " in vectors" : ""));
+            const Picture source = RandomPicture(size.width(), size.height(), 7);
+            const int w = size.width();
+            const int h = size.height();
+            const Picture cw = Apply<TRotate>(source);
+            ASSERT_EQ(cw.Image().size(), QSize(h, w));
+            ExpectMapping(cw, source, [&](int x, int y) { return QPoint(y, h - 1 - x); });
+            const Picture ccw = Apply<TRotate270>(source);
+            ASSERT_EQ(ccw.Image().size(), QSize(h, w));
+            ExpectMapping(ccw, source, [&](int x, int y) { return QPoint(w - 1 - y, x); });
+        }
+    }
 }
 
 TEST(Rotation, RoundTripsGiveTheSourceBack) {

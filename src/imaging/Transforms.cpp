@@ -5,49 +5,152 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
+#include <immintrin.h>
 
 namespace {
 
-// Writes the result rows [first, end) of a quarter turn of a 24-bit picture:
-// result(x, y) = source(y, H - 1 - x) clockwise, source(W - 1 - y, x)
-// counter-clockwise. Result rows read source columns, so the work goes in
-// square tiles that keep those reads in the cache. A pixel moves as one
-// 4-byte word whose last byte the next pixel overwrites, except where the
-// word would reach past a row: the source's last column and the last pixel of
-// a result row move byte by byte.
-void TurnRows(const uchar* in, qsizetype inStride, uchar* out, qsizetype outStride, int width, int height,
-              bool clockwise, int first, int end) {
-    // Along a result row the source pixel moves one row up (clockwise) or down.
-    const qsizetype step = clockwise ? -inStride : inStride;
-    constexpr int Tile = 64;
-    for (int top = first; top < end; top += Tile) {
-        const int bottom = std::min(top + Tile, end);
-        for (int left = 0; left < height; left += Tile) {
-            const int count = std::min(left + Tile, height) - left;
-            for (int y = top; y < bottom; ++y) {
-                const int sourceX = clockwise ? y : width - 1 - y;
-                const int sourceY = clockwise ? height - 1 - left : left;
-                const uchar* from = in + sourceY * inStride + 3 * sourceX;
-                uchar* to = out + y * outStride + 3 * left;
-                const int words = sourceX == width - 1 ? 0 : left + count == height ? count - 1 : count;
-                int x = 0;
-                for (; x < words; ++x, from += step, to += 3) {
-                    quint32 pixel;
-                    std::memcpy(&pixel, from, 4);
-                    std::memcpy(to, &pixel, 4);
-                }
-                for (; x < count; ++x, from += step, to += 3) {
-                    to[0] = from[0];
-                    to[1] = from[1];
-                    to[2] = from[2];
-                }
+// A quarter turn as steps through the source: the source pixel of result
+// pixel (x, y) lies at origin + x * xStep + y * yStep.
+struct TTurnLayout {
+    const uchar* origin;
+    qsizetype xStep;
+    qsizetype yStep;
+    uchar* out;
+    qsizetype outStride;
+    int width; // of the result
+};
+
+void MovePixel(const uchar* from, uchar* to) { std::memcpy(to, from, 3); }
+
+// Moves `count` blocks of 8 x 8 pixels that lie side by side in the result.
+// Block b reads 8 runs of 8 source pixels (24 bytes each), run j at
+// from + (8b + j) * fromStep, and writes pixel i of run j to pixel j of the
+// result run at to + 24b + i * toStep. Unless `ahead` is 0, it meanwhile asks
+// the cache for the same blocks of the next tile, `ahead` bytes on in the
+// source and `outAhead` in the result: the processor's own prefetching does
+// not follow runs a row apart, and waiting for them took most of the time.
+using TBlockMover = void (*)(const uchar* from, qsizetype fromStep, uchar* to, qsizetype toStep, int count,
+                             qsizetype ahead, qsizetype outAhead);
+
+void PrefetchBlock(const uchar* from, qsizetype fromStep, const uchar* to, qsizetype toStep) {
+    for (int j = 0; j < 8; ++j) {
+        __builtin_prefetch(from + j * fromStep);
+        __builtin_prefetch(to + j * toStep, 1);
+    }
+}
+
+void MoveBlocksPlain(const uchar* from, qsizetype fromStep, uchar* to, qsizetype toStep, int count, qsizetype ahead,
+                     qsizetype outAhead) {
+    for (int b = 0; b < count; ++b, from += 8 * fromStep, to += 24) {
+        if (ahead != 0)
+            PrefetchBlock(from + ahead, fromStep, to + outAhead, toStep);
+        for (int j = 0; j < 8; ++j)
+            for (int i = 0; i < 8; ++i)
+                MovePixel(from + j * fromStep + 3 * i, to + i * toStep + 3 * j);
+    }
+}
+
+// Pixels 0 to 3 (half 0) or 4 to 7 (half 1) of two runs of 8, each pixel
+// widened to a 32-bit word: the first run's in the low 128 bits, the second's
+// in the high. Two 16-byte reads per run take its 24 bytes and nothing beyond.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i WidenHalves(const uchar* first, const uchar* second,
+                                                                       int half) {
+    const int at = 8 * half;
+    const __m256i both = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first + at))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(second + at)), 1);
+    const int skip = 4 * half; // the second read starts 8 bytes in, its pixels 4 bytes after that
+    return _mm256_shuffle_epi8(
+        both, _mm256_setr_epi8(skip, skip + 1, skip + 2, -1, skip + 3, skip + 4, skip + 5, -1, skip + 6, skip + 7,
+                               skip + 8, -1, skip + 9, skip + 10, skip + 11, -1, skip, skip + 1, skip + 2, -1,
+                               skip + 3, skip + 4, skip + 5, -1, skip + 6, skip + 7, skip + 8, -1, skip + 9,
+                               skip + 10, skip + 11, -1));
+}
+
+// Writes 8 pixels held as 32-bit words as the 24 bytes of a run, and nothing beyond.
+[[gnu::target("avx2"), gnu::always_inline]] inline void NarrowRun(uchar* to, __m256i words) {
+    const __m256i lanes = _mm256_shuffle_epi8(words, _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1,
+                                                                      -1, -1, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13,
+                                                                      14, -1, -1, -1, -1));
+    const __m256i run = _mm256_permutevar8x32_epi32(lanes, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm256_castsi256_si128(run));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to + 16), _mm256_extracti128_si256(run, 1));
+}
+
+// Pixels 0-3 (half 0) or 4-7 (half 1) of runs j and j + 4 go into one
+// register as 32-bit words; a 4 x 4 transpose within each 128-bit half then
+// leaves in one register pixel i of all 8 runs, the result run.
+[[gnu::target("avx2"), gnu::always_inline]] inline void TurnHalfBlock(const uchar* from, qsizetype fromStep, int half,
+                                                                      uchar* to, qsizetype toStep) {
+    const __m256i r0 = WidenHalves(from, from + 4 * fromStep, half);
+    const __m256i r1 = WidenHalves(from + fromStep, from + 5 * fromStep, half);
+    const __m256i r2 = WidenHalves(from + 2 * fromStep, from + 6 * fromStep, half);
+    const __m256i r3 = WidenHalves(from + 3 * fromStep, from + 7 * fromStep, half);
+    const __m256i r01Low = _mm256_unpacklo_epi32(r0, r1);
+    const __m256i r01High = _mm256_unpackhi_epi32(r0, r1);
+    const __m256i r23Low = _mm256_unpacklo_epi32(r2, r3);
+    const __m256i r23High = _mm256_unpackhi_epi32(r2, r3);
+    uchar* out = to + 4 * half * toStep;
+    NarrowRun(out, _mm256_unpacklo_epi64(r01Low, r23Low));
+    NarrowRun(out + toStep, _mm256_unpackhi_epi64(r01Low, r23Low));
+    NarrowRun(out + 2 * toStep, _mm256_unpacklo_epi64(r01High, r23High));
+    NarrowRun(out + 3 * toStep, _mm256_unpackhi_epi64(r01High, r23High));
+}
+
+[[gnu::target("avx2")]] void MoveBlocksAvx2(const uchar* from, qsizetype fromStep, uchar* to, qsizetype toStep,
+                                            int count, qsizetype ahead, qsizetype outAhead) {
+    for (int b = 0; b < count; ++b, from += 8 * fromStep, to += 24) {
+        if (ahead != 0)
+            PrefetchBlock(from + ahead, fromStep, to + outAhead, toStep);
+        TurnHalfBlock(from, fromStep, 0, to, toStep);
+        TurnHalfBlock(from, fromStep, 1, to, toStep);
+    }
+}
+
+std::atomic<bool> vectorTurns{true};
+
+// Tiles of this many result rows and columns, measured against 32 to 256 each
+// way. A strip of tiles goes down the band, so that each tile reads on along
+// the source rows where the tile before it stopped.
+constexpr int TileRows = 64;
+constexpr int TileColumns = 128;
+
+// Writes the result rows [first, end) in tiles, strip by strip, each tile in
+// 8 x 8 blocks; rows and columns short of a block move a pixel at a time.
+void TurnRows(const TTurnLayout& turn, int first, int end, TBlockMover moveBlocks) {
+    const auto source = [&](int x, int y) { return turn.origin + x * turn.xStep + y * turn.yStep; };
+    const auto result = [&](int x, int y) { return turn.out + y * turn.outStride + 3 * x; };
+    // A block's source runs start at its top row's pixels, or its bottom row's
+    // when the source runs the other way, whose result runs then go upwards.
+    const int lead = turn.yStep > 0 ? 0 : 7;
+    const qsizetype toStep = turn.yStep > 0 ? turn.outStride : -turn.outStride;
+    for (int left = 0; left < turn.width; left += TileColumns) {
+        const int right = std::min(left + TileColumns, turn.width);
+        const int blocks = (right - left) / 8;
+        const int blockEnd = left + 8 * blocks;
+        for (int top = first; top < end; top += TileRows) {
+            const int bottom = std::min(top + TileRows, end);
+            int y = top;
+            for (; y + 8 <= bottom; y += 8) {
+                const bool next = y + TileRows + 8 <= end;
+                moveBlocks(source(left, y + lead), turn.xStep, result(left, y + lead), toStep, blocks,
+                           next ? TileRows * turn.yStep : 0, TileRows * turn.outStride);
+                for (int x = blockEnd; x < right; ++x)
+                    for (int i = 0; i < 8; ++i)
+                        MovePixel(source(x, y + i), result(x, y + i));
             }
+            for (; y < bottom; ++y)
+                for (int x = left; x < right; ++x)
+                    MovePixel(source(x, y), result(x, y));
         }
     }
 }
 
 // Turns a 24-bit picture by a quarter, its result rows split over the cores.
+// result(x, y) = source(y, H - 1 - x) clockwise, source(W - 1 - y, x)
+// counter-clockwise.
 QImage QuarterTurn(const QImage& source, bool clockwise) {
     const int width = source.width();
     const int height = source.height();
@@ -56,11 +159,12 @@ QImage QuarterTurn(const QImage& source, bool clockwise) {
         return result;
     const uchar* in = source.constBits();
     const qsizetype inStride = source.bytesPerLine();
-    uchar* out = result.bits();
-    const qsizetype outStride = result.bytesPerLine();
-    ForEachRowBand(width, outStride, [=](int first, int end) {
-        TurnRows(in, inStride, out, outStride, width, height, clockwise, first, end);
-    });
+    const TTurnLayout turn =
+        clockwise ? TTurnLayout{in + (height - 1) * inStride, -inStride, 3, result.bits(), result.bytesPerLine(), height}
+                  : TTurnLayout{in + 3 * (width - 1), inStride, -3, result.bits(), result.bytesPerLine(), height};
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    const TBlockMover moveBlocks = avx2 && vectorTurns ? MoveBlocksAvx2 : MoveBlocksPlain;
+    ForEachRowBand(width, turn.outStride, [&](int first, int end) { TurnRows(turn, first, end, moveBlocks); });
     return result;
 }
 
@@ -208,6 +312,8 @@ void MirrorPixels(const uchar* in, uchar* out, int length, int pixelSize) {
         std::memcpy(out + static_cast<qsizetype>(x) * pixelSize,
                     in + static_cast<qsizetype>(count - 1 - x) * pixelSize, static_cast<size_t>(pixelSize));
 }
+
+void SetVectorTurns(bool on) { vectorTurns = on; }
 
 QString TRotate::GetCaption() const { return QStringLiteral("顺90旋转"); }
 

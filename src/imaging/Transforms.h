@@ -12,6 +12,10 @@ int BytesPerPixel(const Picture& picture);
 // pixel moved whole; nothing beyond the pixels is read or written.
 void MirrorPixels(const uchar* in, uchar* out, int length, int pixelSize);
 
+// Whether the quarter turns move pixels through AVX2 registers where the
+// processor has them (at first) or a pixel at a time; tests compare the two.
+void SetVectorTurns(bool on);
+
 // Rotates by 90 degrees clockwise; the result is 24-bit.
 class TRotate : public TTransact {
 public:
