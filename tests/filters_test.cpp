@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -51,6 +52,32 @@ TEST(Filters, SinglePixelResponses) {
             for (int x = 0; x < 7; ++x) {
                 EXPECT_EQ(PixelBytes(result, x, y)[1], c.background);
                 EXPECT_EQ(PixelBytes(result, x, y)[2], c.background);
+            }
+    }
+}
+
+// Every inner byte against the kernels written out, on noise, at widths
+// around the lengths the rows are worked in.
+TEST(Filters, EveryInnerByteIsItsKernelsSum) {
+    std::mt19937 random(5);
+    for (int width : {3, 4, 511, 512, 513, 1025, 1100}) {
+        SCOPED_TRACE(width);
+        Picture source(width, 4, pf24bit);
+        for (int y = 0; y < 4; ++y)
+            for (int i = 0; i < 3 * width; ++i)
+                source.ScanLine(y)[i] = static_cast<uchar>(random());
+        const Picture smooth = Apply<TNoAcute>(source);
+        const Picture sharp = Apply<TAcute>(source);
+        const auto at = [&](int y, int i) { return int(source.ScanLine(y)[i]); };
+        for (int y = 1; y < 3; ++y)
+            for (int i = 3; i < 3 * (width - 1); ++i) {
+                const int blurred = (at(y - 1, i - 3) + 2 * at(y - 1, i) + at(y - 1, i + 3) + 2 * at(y, i - 3) +
+                                     4 * at(y, i) + 2 * at(y, i + 3) + at(y + 1, i - 3) + 2 * at(y + 1, i) +
+                                     at(y + 1, i + 3)) / 16;
+                const int sharpened =
+                    std::clamp(5 * at(y, i) - at(y - 1, i) - at(y + 1, i) - at(y, i - 3) - at(y, i + 3), 0, 255);
+                ASSERT_EQ(smooth.ScanLine(y)[i], blurred) << y << " " << i;
+                ASSERT_EQ(sharp.ScanLine(y)[i], sharpened) << y << " " << i;
             }
     }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -57,9 +58,25 @@ using TRowFilter = void (*)(const uchar*, const uchar*, const uchar*, uchar*, in
     ConvolveRow<SharpenKernel>(above, row, below, out, lastByte);
 }
 
+// The smoothing kernel is 1-2-1 down times 1-2-1 across: each sum down the
+// three rows serves three bytes of the result, which halves the additions
+// and gives the same sums.
+static_assert(SmoothKernel.Weight[0][0] == 1 && SmoothKernel.Weight[1][1] == 4 && SmoothKernel.Divisor == 16);
+
 [[gnu::target_clones("avx2", "default")]] void SmoothRow(const uchar* above, const uchar* row, const uchar* below,
                                                          uchar* out, int lastByte) {
-    ConvolveRow<SmoothKernel>(above, row, below, out, lastByte);
+    constexpr int Chunk = 1536;
+    std::uint16_t down[Chunk + 6];
+    for (int start = 3; start < lastByte; start += Chunk) {
+        const int stop = std::min(start + Chunk, lastByte);
+        // Down the rows for the bytes a pixel before to a pixel after the chunk.
+        for (int i = start - 3; i < stop + 3; ++i)
+            down[i - start + 3] = static_cast<std::uint16_t>(above[i] + 2 * row[i] + below[i]);
+        for (int i = start; i < stop; ++i) {
+            const std::uint16_t* d = down + (i - start);
+            out[i] = static_cast<uchar>((d[0] + 2 * d[3] + d[6]) >> 4);
+        }
+    }
 }
 
 // Writes to a new picture so that no output feeds another. The border keeps
