@@ -6,6 +6,15 @@
 //   and writing them to a file (cjpeg -quality 99's work; goal <= 1.3);
 // - as BMP, against writing the file's bytes, ready in memory, to a file
 //   (goal <= 2).
+// The floors write their file as a tool that never loses a save must: a new
+// temporary file beside the target, the bytes, fsync, and a rename over the
+// target. Without the fsync a save reported as done can vanish in a power
+// cut, and the program pays for it (the fsync of 72 MB is most of a BMP's
+// time), so a floor without it would ask for a speed no careful tool has.
+// "x_floor_no_fsync" is the ratio to the earlier floor, the bytes written
+// into an existing file with no fsync, for comparison with older figures;
+// that floor's file is flushed outside the timing, so that its dirty pages
+// do not slow the next fsync measured.
 #include "Measure.h"
 
 #include "core/Document.h"
@@ -16,6 +25,8 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,22 +50,65 @@ std::unique_ptr<TVectorGraph> AnnotatedPhotograph() {
     return document;
 }
 
-void WriteWhole(const QString& fileName, const QByteArray& bytes) {
+// The earlier floor: into an existing file, left to the system to flush.
+void WriteWithoutFsync(const QString& fileName, const QByteArray& bytes) {
     QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
         qFatal("cannot write the floor's file");
 }
 
+// Flushes a file outside the timing.
+void Flush(const QString& fileName) {
+    const int handle = ::open(QFile::encodeName(fileName).constData(), O_RDONLY);
+    if (handle < 0 || ::fsync(handle) != 0 || ::close(handle) != 0)
+        qFatal("cannot flush the floor's file");
+}
+
+// The careful floor: a new temporary file in the target's folder, one write,
+// fsync, rename over the target.
+void WriteSafely(const QString& fileName, const QByteArray& bytes) {
+    const QByteArray target = QFile::encodeName(fileName);
+    const QByteArray temporary = target + ".floor-XXXXXX";
+    QByteArray name = temporary;
+    const int handle = ::mkstemp(name.data());
+    if (handle < 0 || ::write(handle, bytes.constData(), static_cast<size_t>(bytes.size())) != bytes.size() ||
+        ::fsync(handle) != 0 || ::close(handle) != 0 || ::rename(name.constData(), target.constData()) != 0)
+        qFatal("cannot write the floor's file");
+}
+
+// One repetition's floor, written both ways.
+struct Floors {
+    double careful = 0;
+    double withoutFsync = 0;
+
+    void Add(double work, const QString& fileName, const QByteArray& bytes) {
+        careful += work + SecondsOf([&] { WriteSafely(fileName, bytes); });
+        withoutFsync += work + SecondsOf([&] { WriteWithoutFsync(fileName, bytes); });
+        Flush(fileName);
+    }
+};
+
+// The compressed bytes in the library's own buffer.
+struct Compressed {
+    unsigned char* data = nullptr;
+    unsigned long size = 0;
+    Compressed() = default;
+    Compressed(const Compressed&) = delete;
+    Compressed& operator=(const Compressed&) = delete;
+    ~Compressed() { free(data); }
+    QByteArray Bytes() const {
+        return QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    }
+};
+
 // cjpeg's work: the pixels compressed at quality 99 with the library's
-// defaults, then written.
-void CompressWithLibjpeg(const QImage& bgr, const QString& fileName) {
+// defaults.
+void CompressWithLibjpeg(const QImage& bgr, Compressed& out) {
     jpeg_compress_struct info;
     jpeg_error_mgr errors;
     info.err = jpeg_std_error(&errors);
     jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
+    jpeg_mem_dest(&info, &out.data, &out.size);
     info.image_width = static_cast<JDIMENSION>(bgr.width());
     info.image_height = static_cast<JDIMENSION>(bgr.height());
     info.input_components = 3;
@@ -68,13 +122,13 @@ void CompressWithLibjpeg(const QImage& bgr, const QString& fileName) {
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
-    WriteWhole(fileName, QByteArray::fromRawData(reinterpret_cast<const char*>(buffer), static_cast<qsizetype>(size)));
-    free(buffer);
 }
 
-void Report(benchmark::State& state, double total, double floor) {
-    state.counters["x_floor"] = total / floor;
-    state.counters["floor_ms"] = 1000 * floor / static_cast<double>(state.iterations());
+void Report(benchmark::State& state, double total, const Floors& floor) {
+    state.counters["x_floor"] = total / floor.careful;
+    state.counters["x_floor_no_fsync"] = total / floor.withoutFsync;
+    state.counters["floor_ms"] = 1000 * floor.careful / static_cast<double>(state.iterations());
+    state.counters["floor_no_fsync_ms"] = 1000 * floor.withoutFsync / static_cast<double>(state.iterations());
 }
 
 void BM_SaveJpeg(benchmark::State& state) {
@@ -83,9 +137,12 @@ void BM_SaveJpeg(benchmark::State& state) {
     QTemporaryDir folder;
     const QString saved = folder.filePath(QStringLiteral("saved.jpg"));
     const QString floorFile = folder.filePath(QStringLiteral("floor.jpg"));
-    double total = 0, floor = 0;
+    double total = 0;
+    Floors floor;
     for (auto _ : state) {
-        floor += SecondsOf([&] { CompressWithLibjpeg(pixels, floorFile); });
+        Compressed compressed;
+        const double compressing = SecondsOf([&] { CompressWithLibjpeg(pixels, compressed); });
+        floor.Add(compressing, floorFile, compressed.Bytes());
         const double once = SecondsOf([&] { document->SaveAsJpeg(saved, 1.0); });
         total += once;
         state.SetIterationTime(once);
@@ -103,9 +160,10 @@ void BM_SaveBmp(benchmark::State& state) {
     if (!file.open(QIODevice::ReadOnly))
         qFatal("cannot read the saved file");
     const QByteArray bytes = file.readAll();
-    double total = 0, floor = 0;
+    double total = 0;
+    Floors floor;
     for (auto _ : state) {
-        floor += SecondsOf([&] { WriteWhole(floorFile, bytes); });
+        floor.Add(0, floorFile, bytes);
         const double once = SecondsOf([&] { document->SaveAsBitmap(saved, 1.0); });
         total += once;
         state.SetIterationTime(once);

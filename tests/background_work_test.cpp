@@ -11,8 +11,12 @@
 #include "ui/BackgroundWork.h"
 
 #include <QLabel>
+#include <QStatusBar>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -201,4 +205,55 @@ TEST_F(BackgroundWork, RestoringAnnotationsReplacesTheDocumentInOneStep) {
     EXPECT_EQ(w.Document->History.back()->GetCaption(), QStringLiteral("逆90旋转"));
     EXPECT_TRUE(w.Document->LatestPicture().Image() == Apply<TRotate270>(original).Image());
     EXPECT_EQ(Surface()->size(), QSize(401, 601));
+}
+
+// Work beside a step on the window's thread (a save that writes while it
+// composes): both run at once and finish follows both. A step that fails,
+// or the work's owner going, stops the worker, which would otherwise wait
+// for the step for ever; nothing of the work is taken up.
+TEST(BackgroundWorkBesideAStep, TheWorkerRunsAlongsideAndIsStoppedWhenTheStepEnds) {
+    QStatusBar bar;
+    std::atomic<bool> workerDone{false}, stopped{false};
+    const auto untilStopped = [&] {
+        while (!stopped)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        throw EInOutError(QStringLiteral("stopped"));
+    };
+    {
+        TBackgroundWork work(&bar);
+        bool sawWorker = false;
+        int finished = 0;
+        const auto begun = std::chrono::steady_clock::now();
+        work.Start(
+            QStringLiteral("正在保存图片"),
+            [&] {
+                sawWorker = workerDone;
+                return !sawWorker && std::chrono::steady_clock::now() - begun < std::chrono::seconds(20);
+            },
+            [&] { workerDone = true; }, [&] { ++finished; }, [&] { stopped = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !work.Busy(); }, 30000));
+        EXPECT_TRUE(sawWorker) << "the worker ran while the step was still going";
+        EXPECT_EQ(finished, 1);
+        EXPECT_FALSE(stopped) << "a step that ends well stops nothing";
+
+        int steps = 0;
+        work.Start(
+            QStringLiteral("正在保存图片"),
+            [&] {
+                if (++steps == 3)
+                    throw EOutOfResources();
+                return true;
+            },
+            untilStopped, [&] { ++finished; }, [&] { stopped = true; });
+        EXPECT_THROW(work.Finish(), EOutOfResources);
+        EXPECT_TRUE(stopped);
+        EXPECT_FALSE(work.Busy());
+        EXPECT_EQ(finished, 1) << "nothing taken up";
+
+        stopped = false;
+        work.Start(QStringLiteral("正在保存图片"), [] { return true; }, untilStopped, [&] { ++finished; },
+                   [&] { stopped = true; });
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(stopped) << "going, the owner stopped the worker instead of waiting for ever";
 }

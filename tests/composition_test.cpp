@@ -15,6 +15,7 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <random>
 
 namespace {
@@ -322,4 +323,77 @@ TEST(Composition, AFileComposedBandByBandIgnoresTheViewBetweenBands) {
     }
     EXPECT_EQ(bands, 3) << "4 000 x 2 500 at zoom 1 is three bands";
     EXPECT_EQ(Differences(atOnce, composition.Result(), atOnce.Clip()), std::string());
+}
+
+// A file's composite skips the 32-bit round trip where no annotation draws,
+// and goes through it only over the rectangle they touch: each case spans
+// several bands, and the composite equals the oracle however the
+// annotations fall across the bands.
+TEST(Composition, BandsWithAndWithoutAnnotationsEqualTheOracle) {
+    struct Case {
+        const char* name;
+        QSize picture;
+        double zoom;
+        std::function<void(TVectorGraph&)> annotate;
+    };
+    const auto add = [](TVectorGraph& document, auto shape, QRect box, int penWidth) {
+        shape->StartX = box.left();
+        shape->StartY = box.top();
+        shape->EndX = box.right();
+        shape->EndY = box.bottom();
+        shape->Pen.Width = penWidth;
+        shape->Pen.Color = clRed;
+        document.AddEntry(std::move(shape));
+    };
+    // At zoom 1, 3 000 pixels wide: bands of 1 398 rows.
+    const Case cases[] = {
+        {"no annotation", {3000, 2900}, 1.0, [](TVectorGraph&) {}},
+        {"a box across a band's edge", {3000, 2900}, 1.0,
+         [&](TVectorGraph& d) {
+             add(d, std::make_unique<TRectangle>(&d, nullptr), QRect(QPoint(700, 1380), QPoint(900, 1420)), 1);
+         }},
+        {"a wide pen ending on a band's last row", {3000, 2900}, 1.0,
+         [&](TVectorGraph& d) {
+             add(d, std::make_unique<TEllipse>(&d, nullptr), QRect(QPoint(10, 1200), QPoint(2990, 1397)), 9);
+         }},
+        {"a label only", {3000, 2900}, 1.0,
+         [&](TVectorGraph& d) {
+             auto text = std::make_unique<TText>(&d, nullptr);
+             text->Text = QStringLiteral("宝石 stone 1.5 mm");
+             text->Font.Height = -18;
+             add(d, std::move(text), QRect(QPoint(2500, 1385), QPoint(2990, 1500)), 1);
+         }},
+        {"a tinted shape in one band", {3000, 2900}, 1.0,
+         [&](TVectorGraph& d) {
+             auto ellipse = std::make_unique<TEllipse>(&d, nullptr);
+             ellipse->Tinted = true;
+             ellipse->TintRed = 90;
+             ellipse->TintBlue = -60;
+             add(d, std::move(ellipse), QRect(QPoint(100, 2000), QPoint(600, 2500)), 1);
+         }},
+        {"the whole-picture tint", {3000, 2900}, 1.0,
+         [&](TVectorGraph& d) {
+             d.TintRed = 40;
+             d.TintGreen = -70;
+             add(d, std::make_unique<TLine>(&d, nullptr), QRect(QPoint(5, 5), QPoint(60, 80)), 1);
+         }},
+        {"zoomed in, a box in the middle band", {1400, 1000}, 2.5,
+         [&](TVectorGraph& d) {
+             add(d, std::make_unique<TRectangle>(&d, nullptr), QRect(QPoint(300, 500), QPoint(700, 600)), 3);
+         }},
+        {"zoomed out, the scale bar", {4000, 3000}, 0.7,
+         [](TVectorGraph& d) {
+             d.SetScaleBar(std::make_unique<TScaleLine>(&d, nullptr));
+             d.ShowScaleBar = true;
+         }},
+    };
+    for (const Case& c : cases) {
+        TVectorGraph document(nullptr, QString());
+        document.BasePicture = RandomPicture(c.picture.width(), c.picture.height(), 5);
+        c.annotate(document);
+        document.SetZoom(c.zoom);
+        const Picture file = document.ComposeForFile(c.zoom);
+        ASSERT_EQ(file.Image().size(), document.ZoomedSize()) << c.name;
+        EXPECT_EQ(Differences(WholeComposite(document), file, document.ZoomedRect()), std::string()) << c.name;
+    }
 }

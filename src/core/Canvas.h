@@ -60,6 +60,9 @@ public:
     // The display rectangle that the figures drawn since the last call may
     // have touched, pen width included; the rectangle to show again.
     QRect TakeTouched();
+    // Counts a rectangle that something else changed on the target (a
+    // region's tint) among those touched.
+    void Touch(const QRect& rect);
 
 private:
     // The painter to draw with, set up with the pen and brush, translated to
@@ -69,7 +72,6 @@ private:
     QPainter* Begin(QPainter& own, bool withPen, bool withBrush);
     // The same painter with its styles left as they are; null for no pixels.
     QPainter* Open(QPainter& own);
-    void Touch(const QRect& rect);
     // Draws single pixels with the painter's pen colour and mode.
     void DrawPixels(QPainter& painter, const QPolygon& pixels);
     // Draws the rounded rectangle of the box (an ellipse with the whole box as

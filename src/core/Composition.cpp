@@ -5,10 +5,10 @@
 #include "core/Composition.h"
 
 #include "core/Canvas.h"
+#include "core/ComposedSave.h"
 #include "core/Errors.h"
 #include "core/PixelRows.h"
 #include "core/RowBands.h"
-#include "core/SaveOpened.h"
 #include "core/Tint.h"
 
 #include <algorithm>
@@ -62,28 +62,43 @@ void TVectorGraph::StretchInto(const QRect& rect, Picture& target, const TTintTa
         index[i] = (offsets[i] - offsets[0]) / 3;
     const int lastRow = row(area.bottom());
     const qsizetype rowBytes = offsets[width - 1] - offsets[0] + 3;
+    // A 24-bit target takes the same bytes that a 32-bit one holds, less the
+    // unused top byte: the rows of a file without the round trip.
+    const bool wide = target.Image().format() == QImage::Format_RGB32;
+    const int pixelBytes = wide ? 4 : 3;
     // Rows are found from the bits taken once: a scan line asked for on
     // several threads could copy a shared picture on each.
     uchar* bits = target.ScanLine(0);
     const qsizetype stride = target.Image().bytesPerLine();
-    ForEachRowBand(area.height(), 4 * qsizetype(width), [&](int first, int end) {
+    ForEachRowBand(area.height(), pixelBytes * qsizetype(width), [&](int first, int end) {
         std::vector<quint32> columns(columnCount);
         int previousRow = -1;
-        const quint32* previous = nullptr;
+        const uchar* previous = nullptr;
         for (int y = area.top() + first; y < area.top() + end; ++y) {
-            auto* out = reinterpret_cast<quint32*>(bits + (y - origin.y()) * stride) + (area.left() - origin.x());
+            uchar* outBytes = bits + (y - origin.y()) * stride + pixelBytes * (area.left() - origin.x());
             const int sourceRow = row(y);
             if (sourceRow == previousRow) {
-                std::memcpy(out, previous, static_cast<size_t>(width) * 4);
+                std::memcpy(outBytes, previous, static_cast<size_t>(width) * pixelBytes);
                 continue;
             }
             const int nextRow = std::max(sourceRow + 1, row(y + 1));
             if (nextRow <= lastRow)
                 PrefetchBytes(source.constScanLine(nextRow - sourceOrigin.y()) + offsets[0], rowBytes);
             const uchar* in = source.constScanLine(sourceRow - sourceOrigin.y());
+            auto* out = reinterpret_cast<quint32*>(outBytes);
             if (identity && zoomed.width() == latest.Width()) {
                 // Zoom 1 across: the pixels lie side by side.
-                Bgr24ToRgb32(in + offsets[0], out, width);
+                if (wide)
+                    Bgr24ToRgb32(in + offsets[0], out, width);
+                else
+                    std::memcpy(outBytes, in + offsets[0], static_cast<size_t>(width) * 3);
+            } else if (!wide) {
+                for (int i = 0; i < width; ++i) {
+                    const uchar* p = in + offsets[i];
+                    outBytes[3 * i] = table[p[0]][0];
+                    outBytes[3 * i + 1] = table[p[1]][1];
+                    outBytes[3 * i + 2] = table[p[2]][2];
+                }
             } else if (identity && enlarged) {
                 Bgr24ToRgb32(in + offsets[0], columns.data(), static_cast<int>(columns.size()));
                 RepeatPixels(columns.data(), static_cast<int>(columns.size()), index.data(), out, width);
@@ -100,7 +115,7 @@ void TVectorGraph::StretchInto(const QRect& rect, Picture& target, const TTintTa
                 }
             }
             previousRow = sourceRow;
-            previous = out;
+            previous = outBytes;
         }
     });
 }
@@ -117,13 +132,23 @@ Picture TVectorGraph::GetZoomedPicture(const QRect& rect) const {
 }
 
 void TVectorGraph::ComposeRect(const QRect& rect, Picture& target) {
+    ComposeBackground(rect, target);
+    DrawAnnotations(rect, target);
+}
+
+void TVectorGraph::ComposeBackground(const QRect& rect, Picture& target) const {
+    StretchInto(rect, target, TintLookup(TintRed, TintGreen, TintBlue));
+}
+
+QRect TVectorGraph::DrawAnnotations(const QRect& rect, Picture& target) {
     const QRect kept = target.Clip();
     const QRect area = rect & ZoomedRect() & QRect(target.Origin(), target.Image().size());
     if (area.isEmpty())
-        return;
-    StretchInto(area, target, TintLookup(TintRed, TintGreen, TintBlue));
+        return {};
     target.ShowDisplayPart(target.Origin(), ZoomedSize(), area);
     Canvas& canvas = target.GetCanvas();
+    // Anything touched before is no part of this drawing.
+    canvas.TakeTouched();
     {
         CanvasPainting painting(canvas);
         for (const auto& entry : History)
@@ -132,9 +157,9 @@ void TVectorGraph::ComposeRect(const QRect& rect, Picture& target) {
         if (ShowScaleBar && scaleBar_)
             scaleBar_->DrawOn(target);
     }
-    // What the composition drew is no rubber band to show again.
-    canvas.TakeTouched();
     target.ShowDisplayPart(target.Origin(), ZoomedSize(), kept);
+    // What the composition drew is no rubber band to show again.
+    return canvas.TakeTouched();
 }
 
 TComposition::TComposition(TVectorGraph& document, const QRect& rect) : document_(document) {
@@ -158,25 +183,53 @@ TComposition::TComposition(TVectorGraph& document, const QRect& rect) : document
 bool TComposition::ComposeNextBand() {
     if (area_.isEmpty())
         return false;
+    const QSize zoomed = document_.ZoomedSize();
     if (nextTop_ > area_.bottom()) {
-        composite_.ShowDisplayPart(area_.topLeft(), document_.ZoomedSize(), area_);
+        composite_.ShowDisplayPart(area_.topLeft(), zoomed, area_);
         strip_ = Picture();
         return false;
     }
     const int top = nextTop_;
-    const QRect part(QPoint(area_.left(), top), QSize(area_.width(), std::min(bandRows_, area_.bottom() + 1 - top)));
-    strip_.ShowDisplayPart(part.topLeft(), document_.ZoomedSize(), part);
-    document_.ComposeRect(part, strip_);
-    const QImage& strip32 = strip_.Image();
-    uchar* bits = composite_.ScanLine(0);
-    const qsizetype stride = composite_.Image().bytesPerLine();
-    ForEachRowBand(part.height(), 4 * qsizetype(part.width()), [&](int first, int end) {
-        for (int y = first; y < end; ++y)
-            Rgb32ToBgr24(reinterpret_cast<const quint32*>(strip32.constScanLine(y)),
-                         bits + (top - area_.top() + y) * stride, part.width());
-    });
+    ComposeBand(QRect(QPoint(area_.left(), top), QSize(area_.width(), std::min(bandRows_, area_.bottom() + 1 - top))));
     nextTop_ += bandRows_;
     return true;
+}
+
+void TComposition::ComposeBand(const QRect& part) {
+    const QSize zoomed = document_.ZoomedSize();
+    // The picture goes straight into the composite's rows; only where the
+    // annotations lie do its pixels make the round trip through 32 bits,
+    // which Qt draws on many times faster than on 24.
+    composite_.ShowDisplayPart(area_.topLeft(), zoomed, part);
+    document_.ComposeBackground(part, composite_);
+    // The annotations tell where they draw only by drawing: a first pass over
+    // the strip as it stands finds the rectangle, the second draws there on
+    // the composite's pixels.
+    strip_.ShowDisplayPart(part.topLeft(), zoomed, part);
+    const QRect drawn = document_.DrawAnnotations(part, strip_) & part;
+    if (drawn.isEmpty())
+        return;
+    const QImage& strip32 = strip_.Image();
+    uchar* stripBits = strip_.ScanLine(0);
+    uchar* bits = composite_.ScanLine(0);
+    const qsizetype stripStride = strip32.bytesPerLine();
+    const qsizetype stride = composite_.Image().bytesPerLine();
+    const auto stripPixels = [&](int y) {
+        return reinterpret_cast<quint32*>(stripBits + (y - part.top()) * stripStride) + (drawn.left() - part.left());
+    };
+    const auto compositePixels = [&](int y) {
+        return bits + (y - area_.top()) * stride + 3 * (drawn.left() - area_.left());
+    };
+    const qsizetype rowBytes = 4 * qsizetype(drawn.width());
+    ForEachRowBand(drawn.height(), rowBytes, [&](int first, int end) {
+        for (int y = drawn.top() + first; y < drawn.top() + end; ++y)
+            Bgr24ToRgb32(compositePixels(y), stripPixels(y), drawn.width());
+    });
+    document_.DrawAnnotations(drawn, strip_);
+    ForEachRowBand(drawn.height(), rowBytes, [&](int first, int end) {
+        for (int y = drawn.top() + first; y < drawn.top() + end; ++y)
+            Rgb32ToBgr24(stripPixels(y), compositePixels(y), drawn.width());
+    });
 }
 
 Picture TVectorGraph::Compose(const QRect& rect) {
@@ -260,9 +313,9 @@ void TVectorGraph::RenderMagnifier(int x, int y, Picture& target) {
 }
 
 void TVectorGraph::SaveAsBitmap(const QString& fileName, double zoom) {
-    WritePictureFile(ComposeForFile(zoom), fileName, TPictureFormat::Bmp);
+    SaveComposed(*this, zoom, fileName, TPictureFormat::Bmp);
 }
 
 void TVectorGraph::SaveAsJpeg(const QString& fileName, double zoom) {
-    WritePictureFile(ComposeForFile(zoom), fileName, TPictureFormat::Jpeg);
+    SaveComposed(*this, zoom, fileName, TPictureFormat::Jpeg);
 }

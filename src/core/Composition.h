@@ -3,6 +3,7 @@
 #include "core/Picture.h"
 
 #include <QRect>
+#include <algorithm>
 #include <memory>
 
 class TVectorGraph;
@@ -16,8 +17,14 @@ public:
     bool ComposeNextBand();
     // Whole once ComposeNextBand has answered false.
     const Picture& Result() const { return composite_; }
+    // How many of the result's rows, from the top, are composed. The rows'
+    // bytes stay where they are while the later bands are composed, so
+    // another thread may read the composed ones meanwhile.
+    int ComposedRows() const { return std::min(nextTop_, area_.bottom() + 1) - area_.top(); }
 
 private:
+    void ComposeBand(const QRect& part);
+
     TVectorGraph& document_;
     QRect area_;
     // Rows per band: a whole 32-bit composite would need a third more
@@ -39,6 +46,7 @@ public:
     ~TFileComposition();
     bool ComposeNextBand();
     const Picture& Result() const { return composition_->Result(); }
+    int ComposedRows() const { return composition_->ComposedRows(); }
 
 private:
     TVectorGraph& document_;

@@ -102,6 +102,13 @@ public:
     // bar, drawn only inside the rectangle. The same pixels as that rectangle
     // of the whole composite.
     void ComposeRect(const QRect& rect, Picture& target);
+    // The two parts of ComposeRect. The stretched latest picture with the
+    // whole-picture tint, into a 32-bit or a 24-bit picture.
+    void ComposeBackground(const QRect& rect, Picture& target) const;
+    // Every annotation and the scale bar drawn over a 32-bit picture, only
+    // inside the rectangle; answers the display rectangle the drawing may
+    // have touched (all of it, also beyond the rectangle).
+    QRect DrawAnnotations(const QRect& rect, Picture& target);
     // That rectangle of the composite as a 24-bit picture of its own; without
     // a rectangle, the whole composite. Made afresh on every call.
     Picture Compose(const QRect& rect);
@@ -118,7 +125,8 @@ public:
     // selection marks; the view's zoom and selection stay as they are. A
     // composite beyond MaxZoomedPixels is refused with EOutOfResources.
     Picture ComposeForFile(double zoom);
-    // Write ComposeForFile(zoom): "另存为..." passes the view's zoom, "保存" 1.
+    // Write ComposeForFile(zoom), composed here while another thread writes
+    // it (SaveComposed): "另存为..." passes the view's zoom, "保存" 1.
     void SaveAsBitmap(const QString& fileName, double zoom);
     void SaveAsJpeg(const QString& fileName, double zoom);
 
@@ -169,8 +177,8 @@ public:
     static constexpr int MaxZoomedSide = 1 << 20;
 
 private:
-    // Stretches the latest picture by Zoom into the area of a 32-bit
-    // picture, through the tint table.
+    // Stretches the latest picture by Zoom into the area of a 32-bit or a
+    // 24-bit picture, through the tint table.
     void StretchInto(const QRect& area, Picture& target, const TTintTable& table) const;
 
     std::unique_ptr<TGraphics> scaleBar_;

@@ -28,8 +28,8 @@ jpeg_error_mgr* InstallJpegErrorManager(JpegErrorManager& manager) {
 
 namespace {
 
-// The encoder's output, in memory that the caller's frame owns: an error jump
-// back into the encoder's frame leaves nothing there to free. Held in the
+// The encoder's output, in memory that the encoder's state owns: an error
+// jump back into a step's frame leaves nothing there to free. Held in the
 // array that is handed back: it grows without clearing its new bytes, a large
 // one in place where the system can, and is never copied.
 struct JpegSink {
@@ -72,43 +72,86 @@ void TermSink(j_compress_ptr info) {
     sink.bytes.truncate(sink.bytes.size() - static_cast<qsizetype>(sink.base.free_in_buffer));
 }
 
-// Encodes into the sink; false after an error, whose message is in the manager.
-// Nothing with a destructor lives in this frame, which the error jumps back to.
-bool Compress(const QImage& bgr, int quality, JpegSink& sink, JpegErrorManager& errors) {
-    jpeg_compress_struct info;
+// Each step below enters the library with a jump point of its own, and
+// answers false after an error, whose message is in the manager. Nothing with
+// a destructor lives in their frames, which the error jumps back to.
+bool StartCompress(jpeg_compress_struct& info, int width, int height, int quality, JpegSink& sink,
+                   JpegErrorManager& errors) {
     info.err = InstallJpegErrorManager(errors);
-    if (setjmp(errors.jump)) {
-        jpeg_destroy_compress(&info);
+    if (setjmp(errors.jump))
         return false;
-    }
     jpeg_create_compress(&info);
     info.dest = &sink.base;
-    info.image_width = static_cast<JDIMENSION>(bgr.width());
-    info.image_height = static_cast<JDIMENSION>(bgr.height());
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
     info.input_components = 3;
     info.in_color_space = JCS_EXT_BGR;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
     jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(bgr.constScanLine(static_cast<int>(info.next_scanline)));
+    return true;
+}
+
+bool CompressRows(jpeg_compress_struct& info, const uchar* first, qsizetype stride, int count,
+                  JpegErrorManager& errors) {
+    if (setjmp(errors.jump))
+        return false;
+    for (int i = 0; i < count; ++i) {
+        JSAMPROW row = const_cast<JSAMPROW>(first + i * stride);
         jpeg_write_scanlines(&info, &row, 1);
     }
+    return true;
+}
+
+bool FinishCompress(jpeg_compress_struct& info, JpegErrorManager& errors) {
+    if (setjmp(errors.jump))
+        return false;
     jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
     return true;
 }
 
 } // namespace
 
+struct TJpegEncoder::State {
+    jpeg_compress_struct info;
+    JpegErrorManager errors;
+    JpegSink sink;
+};
+
+TJpegEncoder::TJpegEncoder(int width, int height, int quality) : state_(std::make_unique<State>()) {
+    state_->sink.base.init_destination = StartSink;
+    state_->sink.base.empty_output_buffer = EmptySink;
+    state_->sink.base.term_destination = TermSink;
+    if (!StartCompress(state_->info, width, height, quality, state_->sink, state_->errors))
+        Fail();
+}
+
+TJpegEncoder::~TJpegEncoder() {
+    if (state_)
+        jpeg_destroy_compress(&state_->info);
+}
+
+void TJpegEncoder::WriteRows(const uchar* first, qsizetype stride, int count) {
+    if (!CompressRows(state_->info, first, stride, count, state_->errors))
+        Fail();
+}
+
+QByteArray TJpegEncoder::Finish() {
+    if (!FinishCompress(state_->info, state_->errors))
+        Fail();
+    return std::move(state_->sink.bytes);
+}
+
+void TJpegEncoder::Fail() {
+    const QString message = QString::fromLocal8Bit(state_->errors.message);
+    jpeg_destroy_compress(&state_->info);
+    state_.reset();
+    throw EInOutError(QStringLiteral("JPEG 编码失败：%1").arg(message));
+}
+
 QByteArray EncodeJpeg(const QImage& image, int quality) {
     const QImage bgr = To24Bit(image);
-    JpegSink sink{};
-    sink.base.init_destination = StartSink;
-    sink.base.empty_output_buffer = EmptySink;
-    sink.base.term_destination = TermSink;
-    JpegErrorManager errors;
-    if (!Compress(bgr, quality, sink, errors))
-        throw EInOutError(QStringLiteral("JPEG 编码失败：%1").arg(QString::fromLocal8Bit(errors.message)));
-    return sink.bytes;
+    TJpegEncoder encoder(bgr.width(), bgr.height(), quality);
+    encoder.WriteRows(bgr.constBits(), bgr.bytesPerLine(), bgr.height());
+    return encoder.Finish();
 }

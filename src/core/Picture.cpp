@@ -1,11 +1,11 @@
 #include "core/Picture.h"
 
+#include "core/BmpWriter.h"
 #include "core/Canvas.h"
 #include "core/Errors.h"
 #include "core/PictureMemory.h"
 #include "core/PixelRows.h"
 #include "core/RowBands.h"
-#include "core/SafeFileWriter.h"
 
 #include <algorithm>
 #include <cstring>
@@ -269,38 +269,8 @@ Canvas& Picture::GetCanvas() {
 
 void Picture::SaveToBmpFile(const QString& fileName) const {
     const QImage bgr = To24Bit(image_);
-    const int width = bgr.width();
-    const int height = bgr.height();
-    const int rowBytes = (width * 3 + 3) & ~3;
-    const quint32 imageBytes = static_cast<quint32>(rowBytes) * static_cast<quint32>(height);
-    const quint32 headerBytes = 14 + 40;
-
-    std::vector<uchar> header(headerBytes, 0);
-    auto put16 = [&](int at, quint16 v) { header[at] = v & 0xFF; header[at + 1] = v >> 8; };
-    auto put32 = [&](int at, quint32 v) {
-        for (int i = 0; i < 4; ++i)
-            header[at + i] = (v >> (8 * i)) & 0xFF;
-    };
-    header[0] = 'B';
-    header[1] = 'M';
-    put32(2, headerBytes + imageBytes);
-    put32(10, headerBytes);
-    put32(14, 40);
-    put32(18, static_cast<quint32>(width));
-    put32(22, static_cast<quint32>(height));
-    put16(26, 1);
-    put16(28, 24);
-    put32(34, imageBytes);
-    put32(38, 3780); // 96 pixels per inch, in pixels per metre
-    put32(42, 3780);
-
-    TSafeFileWriter file(fileName);
-    file.Write(reinterpret_cast<const char*>(header.data()), headerBytes);
-    std::vector<char> row(rowBytes, 0);
-    for (int y = height - 1; y >= 0; --y) {
-        std::memcpy(row.data(), bgr.constScanLine(y), static_cast<size_t>(width) * 3);
-        file.Write(row.data(), rowBytes);
-    }
+    TBmpWriter file(fileName, bgr.width(), bgr.height());
+    file.WriteRows(0, bgr.constBits(), bgr.bytesPerLine(), bgr.height());
     file.Commit();
 }
 

@@ -57,6 +57,19 @@ void TSafeFileWriter::Write(const char* data, qint64 size) {
     }
 }
 
+void TSafeFileWriter::WriteAt(qint64 offset, const char* data, qint64 size) {
+    while (size > 0) {
+        const ssize_t written = ::pwrite(file_.handle(), data, static_cast<size_t>(size), offset);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            Fail(SystemReason(written < 0 ? errno : EIO));
+        data += written;
+        size -= written;
+        offset += written;
+    }
+}
+
 void TSafeFileWriter::Commit() {
     if (::fsync(file_.handle()) != 0 && errno != EINVAL)
         Fail(SystemReason(errno));

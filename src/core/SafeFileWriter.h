@@ -18,6 +18,9 @@ public:
 
     void Write(const char* data, qint64 size);
     void Write(const QByteArray& bytes) { Write(bytes.constData(), bytes.size()); }
+    // Writes at a place in the file, which grows to hold it; what lies
+    // between is written by other calls before Commit.
+    void WriteAt(qint64 offset, const char* data, qint64 size);
     // Puts the file in place. Until then, destroying the writer discards it.
     void Commit();
 

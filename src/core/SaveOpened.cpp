@@ -1,5 +1,6 @@
 #include "core/SaveOpened.h"
 
+#include "core/ComposedSave.h"
 #include "core/Document.h"
 #include "core/Errors.h"
 #include "core/Jpeg.h"
@@ -62,10 +63,9 @@ void WritePictureFile(const Picture& picture, const QString& fileName, TPictureF
 void SaveOverOpenedFile(TVectorGraph& document, const QString& fileName) {
     if (fileName.isEmpty())
         return;
-    const TPictureFormat format = FormatOverOpenedFile(fileName);
-    WritePictureFile(document.ComposeForFile(1.0), fileName, format);
+    SaveComposed(document, 1.0, fileName, FormatOverOpenedFile(fileName));
 }
 
 void SaveAsKind(TVectorGraph& document, const QString& fileName, TSaveKind kind, double zoom) {
-    WritePictureFile(document.ComposeForFile(zoom), fileName, FormatOfKind(kind));
+    SaveComposed(document, zoom, fileName, FormatOfKind(kind));
 }

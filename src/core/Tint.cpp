@@ -1,5 +1,6 @@
 #include "core/Tint.h"
 
+#include "core/Canvas.h"
 #include "core/Picture.h"
 #include "core/Region.h"
 #include "core/RowBands.h"
@@ -64,6 +65,7 @@ void TintRegion(Picture& picture, const Region& region, std::int32_t red, std::i
         picture.SetPixelFormat(pf24bit);
     const QPoint origin = picture.Origin();
     const QRect bounds = QRect(origin, QSize(picture.Width(), picture.Height())) & picture.Clip();
+    picture.GetCanvas().Touch(region.BoundingBox());
     // The region's rectangles cover exactly its pixels, each once.
     for (const QRect& part : region.Data()) {
         const QRect r = part.intersected(bounds);

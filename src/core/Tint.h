@@ -22,6 +22,7 @@ TTintTable TintLookup(std::int32_t red, std::int32_t green, std::int32_t blue);
 void TintPicture(Picture& picture, std::int32_t red, std::int32_t green, std::int32_t blue);
 // Tints the pixels inside the region and the picture's clip, in display
 // coordinates. A 32-bit picture stays 32-bit; any other becomes 24-bit.
+// The region's bounding box counts as touched on the picture's canvas.
 void TintRegion(Picture& picture, const Region& region, std::int32_t red, std::int32_t green,
                 std::int32_t blue);
 // Maps one row of 24-bit pixels through the table, from one buffer to another.

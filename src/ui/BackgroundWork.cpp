@@ -28,30 +28,33 @@ TBackgroundWork::TBackgroundWork(QStatusBar* bar) : label_(new QLabel(bar)), bar
 }
 
 TBackgroundWork::~TBackgroundWork() {
+    // A worker beside an unfinished step would wait for it for ever.
+    if (stop_)
+        stop_();
     if (worker_.valid())
         worker_.wait();
 }
 
 void TBackgroundWork::StartWork(const QString& what, std::function<bool()> step, std::function<void()> work,
-                                std::function<void()> finish) {
+                                std::function<void()> finish, std::function<void()> stop) {
     what_ = what;
     step_ = std::move(step);
     work_ = std::move(work);
     finish_ = std::move(finish);
+    stop_ = std::move(stop);
     error_ = nullptr;
+    workerDone_ = false;
     ++generation_;
     pending_ = true;
     showTimer_.start();
-    if (step_) {
-        ScheduleStep();
-        return;
-    }
     try {
         Launch();
     } catch (...) {
         Abandon();
         throw;
     }
+    if (step_)
+        ScheduleStep();
 }
 
 void TBackgroundWork::ScheduleStep() {
@@ -67,12 +70,14 @@ void TBackgroundWork::Advance() {
             ScheduleStep();
             return;
         }
-        step_ = nullptr;
-        Launch();
     } catch (...) {
         Abandon();
         throw;
     }
+    step_ = nullptr;
+    stop_ = nullptr;
+    if (workerDone_)
+        TakeUp(generation_);
 }
 
 void TBackgroundWork::Launch() {
@@ -84,13 +89,28 @@ void TBackgroundWork::Launch() {
             error_ = std::current_exception();
         }
         // Dropped unread when this object is gone first.
-        QMetaObject::invokeMethod(this, [this, generation] { TakeUp(generation); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, generation] { WorkerDone(generation); }, Qt::QueuedConnection);
     });
     work_ = nullptr;
 }
 
+void TBackgroundWork::WorkerDone(quint64 generation) {
+    if (!pending_ || generation != generation_)
+        return;
+    workerDone_ = true;
+    if (!step_)
+        TakeUp(generation);
+}
+
 void TBackgroundWork::Abandon() {
+    if (stop_)
+        stop_();
     Clear();
+    // Told to stop, the worker ends soon; its error must not reach later work.
+    if (worker_.valid())
+        worker_.wait();
+    worker_ = {};
+    error_ = nullptr;
     emit Done(false);
 }
 
@@ -99,6 +119,7 @@ void TBackgroundWork::Clear() {
     step_ = nullptr;
     work_ = nullptr;
     finish_ = nullptr;
+    stop_ = nullptr;
     showTimer_.stop();
     label_->hide();
     bar_->hide();

@@ -35,17 +35,20 @@ public:
         auto result = std::make_shared<std::optional<Result>>();
         StartWork(
             what, {}, [result, work = std::move(work)] { result->emplace(work()); },
-            [result, finish = std::move(finish)] { finish(**result); });
+            [result, finish = std::move(finish)] { finish(**result); }, {});
     }
     void Start(const QString& what, std::function<void()> work, std::function<void()> finish) {
-        StartWork(what, {}, std::move(work), std::move(finish));
+        StartWork(what, {}, std::move(work), std::move(finish), {});
     }
-    // The same after a part that must run on this thread: step runs until it
-    // answers false, with a turn of the event loop between calls, and work
-    // starts after it. An exception from step ends the work there.
+    // The same beside a part that must run on this thread: work starts at
+    // once while step runs here until it answers false, with a turn of the
+    // event loop between calls; finish follows when both are through. When
+    // the step fails, or this object goes before the step is through, stop
+    // is called so that the work ends soon, and nothing of the work is taken
+    // up; the step's exception is raised as the work's would be.
     void Start(const QString& what, std::function<bool()> step, std::function<void()> work,
-               std::function<void()> finish) {
-        StartWork(what, std::move(step), std::move(work), std::move(finish));
+               std::function<void()> finish, std::function<void()> stop) {
+        StartWork(what, std::move(step), std::move(work), std::move(finish), std::move(stop));
     }
 
     bool Busy() const { return pending_; }
@@ -63,16 +66,19 @@ signals:
 
 private:
     void StartWork(const QString& what, std::function<bool()> step, std::function<void()> work,
-                   std::function<void()> finish);
-    // One call of the step, then the worker once the step is through.
+                   std::function<void()> finish, std::function<void()> stop);
+    // One call of the step; the result is taken up once the step and the
+    // worker are through.
     void Advance();
     void ScheduleStep();
     void Launch();
-    // Ends work that failed before its worker finished: nothing is taken up.
+    // On this thread, once the worker of that work is through.
+    void WorkerDone(quint64 generation);
+    // Ends work that failed before its worker finished: the worker is
+    // stopped and waited for, and nothing is taken up.
     void Abandon();
     // Idle again, holding nothing of the work.
     void Clear();
-    // On this thread, once the worker of that work is through.
     void TakeUp(quint64 generation);
     void ShowState(const QString& text);
 
@@ -86,6 +92,9 @@ private:
     std::function<bool()> step_;
     std::function<void()> work_;
     std::function<void()> finish_;
+    std::function<void()> stop_;
+    // The worker of the current work is through, its result not yet taken up.
+    bool workerDone_ = false;
     std::exception_ptr error_;
     std::future<void> worker_;
 };

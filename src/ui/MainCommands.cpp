@@ -3,7 +3,7 @@
 #include "ui/Main.h"
 
 #include "core/ChoiceDialogs.h"
-#include "core/Composition.h"
+#include "core/ComposedSave.h"
 #include "core/Errors.h"
 #include "core/SaveOpened.h"
 #include "core/Transact.h"
@@ -193,16 +193,12 @@ void TFrmMain::ActSaveAsExecute() {
     if (chosen.FileName.isEmpty())
         return;
     // The composite is made here, where the document lives, a band between
-    // turns of the event loop; the file needs only the composite, written by
-    // the safe writer off the window's thread.
-    auto composition = std::make_shared<TFileComposition>(*Document, Document->Zoom);
-    const TPictureFormat format = FormatOfKind(chosen.Kind);
+    // turns of the event loop, while the file is written off the window's
+    // thread from the bands already made.
+    auto save = std::make_shared<TComposedSave>(*Document, Document->Zoom, chosen.FileName, FormatOfKind(chosen.Kind));
     Work->Start(
-        QStringLiteral("正在保存图片"), [composition] { return composition->ComposeNextBand(); },
-        [composition, fileName = chosen.FileName, format] {
-            WritePictureFile(composition->Result(), fileName, format);
-        },
-        [] {});
+        QStringLiteral("正在保存图片"), [save] { return save->ComposeNextBand(); }, [save] { save->Write(); }, [] {},
+        [save] { save->Stop(); });
 }
 
 void TFrmMain::ActSaveExecute() {
@@ -221,20 +217,20 @@ void TFrmMain::ActSaveExecute() {
         }
         overwriteAgreed_ = true;
     }
-    const TPictureFormat format = FormatOverOpenedFile(FileName);
-    auto composition = std::make_shared<TFileComposition>(*Document, 1.0);
+    auto save = std::make_shared<TComposedSave>(*Document, 1.0, FileName, FormatOverOpenedFile(FileName));
     auto written = std::make_shared<TPictureIdentity>();
     Work->Start(
-        QStringLiteral("正在保存图片"), [composition] { return composition->ComposeNextBand(); },
-        [composition, written, fileName = FileName, format] {
-            WritePictureFile(composition->Result(), fileName, format);
-            *written = IdentifyPicture(fileName, composition->Result());
+        QStringLiteral("正在保存图片"), [save] { return save->ComposeNextBand(); },
+        [save, written, fileName = FileName] {
+            save->Write();
+            *written = IdentifyPicture(fileName, save->Result());
         },
         [this, written] {
             // The annotations now belong to the file as written; they are not saved by this.
             OpenedPicture = *written;
             ShowTitle();
-        });
+        },
+        [save] { save->Stop(); });
 }
 
 void TFrmMain::ActCloseExecute() { close(); }
