@@ -234,6 +234,24 @@ TEST(Mirror, MirrorPixelsMovesWholePixelsAndNothingBeyond) {
     }
 }
 
+// 24-bit rows go sixteen pixels at a time, the rest one by one: every
+// length round those runs, against the pixels put in reverse one by one.
+TEST(Mirror, EveryLengthOfAThreeByteRowComesOutReversed) {
+    std::mt19937 random(3);
+    for (int count = 1; count <= 50; ++count) {
+        std::vector<uchar> row(3 * size_t(count));
+        for (uchar& byte : row)
+            byte = static_cast<uchar>(random());
+        std::vector<uchar> expected;
+        for (int x = count - 1; x >= 0; --x)
+            expected.insert(expected.end(), row.begin() + 3 * x, row.begin() + 3 * x + 3);
+        std::vector<uchar> out(row.size() + 16, 0xA5);
+        MirrorPixels(row.data(), out.data(), 3 * count, 3);
+        EXPECT_EQ(std::vector<uchar>(out.begin(), out.begin() + qsizetype(row.size())), expected) << count;
+        EXPECT_EQ(std::vector<uchar>(out.end() - 16, out.end()), std::vector<uchar>(16, 0xA5)) << count;
+    }
+}
+
 TEST(Inversion, TwiceGivesTheSourceBackInEveryFormat) {
     for (TPixelFormat format : StoredFormats) {
         SCOPED_TRACE(format);

@@ -205,8 +205,47 @@ void MirrorWords(const uchar* in, uchar* out, int count) {
 // A pixel moves as a 4-byte word whose last byte the next pixel overwrites,
 // except where the word would reach past the row: the first pixel written
 // (the row's last read) and the last one move byte by byte.
+// Reverses 16 pixels of 3 bytes (48 bytes, three vectors) at a time: result
+// byte k is source byte 3 * (15 - k / 3) + k % 3, and each result vector
+// gathers its bytes from the source vectors by shuffles that leave the bytes
+// of other vectors zero.
+struct TReverseMasks {
+    alignas(16) std::array<std::array<std::array<char, 16>, 3>, 3> Take{}; // [result vector][source vector]
+};
+
+constexpr TReverseMasks ReverseMasks() {
+    TReverseMasks masks;
+    for (int k = 0; k < 48; ++k) {
+        const int source = 3 * (15 - k / 3) + k % 3;
+        for (int v = 0; v < 3; ++v)
+            masks.Take[k / 16][v][k % 16] = static_cast<char>(source / 16 == v ? source % 16 : -1);
+    }
+    return masks;
+}
+
+[[gnu::target("ssse3")]] int MirrorSixteenPixelRuns(const uchar* in, uchar* out, int count) {
+    static constexpr TReverseMasks masks = ReverseMasks();
+    int x = 0;
+    for (; x + 16 <= count; x += 16) {
+        const uchar* from = in + 3 * static_cast<qsizetype>(count - 16 - x);
+        const __m128i source[3] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16)),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 32))};
+        for (int r = 0; r < 3; ++r) {
+            __m128i result = _mm_setzero_si128();
+            for (int v = 0; v < 3; ++v)
+                result = _mm_or_si128(result, _mm_shuffle_epi8(source[v], _mm_load_si128(reinterpret_cast<const __m128i*>(
+                                                                              masks.Take[r][v].data()))));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * static_cast<qsizetype>(x) + 16 * r), result);
+        }
+    }
+    return x;
+}
+
 void MirrorThreeBytes(const uchar* in, uchar* out, int count) {
-    for (int x = 0; x < count; ++x) {
+    static const bool shuffles = __builtin_cpu_supports("ssse3");
+    const int done = shuffles ? MirrorSixteenPixelRuns(in, out, count) : 0;
+    for (int x = done; x < count; ++x) {
         const uchar* from = in + 3 * static_cast<qsizetype>(count - 1 - x);
         uchar* to = out + 3 * static_cast<qsizetype>(x);
         if (x == 0 || x == count - 1) {
