@@ -45,28 +45,22 @@ TSafeFileWriter::TSafeFileWriter(const QString& fileName) : fileName_(fileName),
 // Straight to the file, not through Qt's buffer: QSaveFile renames its temporary
 // file over the target even when the buffered part failed to reach it, and a
 // write cut short loses the system's reason on the way through Qt.
-void TSafeFileWriter::Write(const char* data, qint64 size) {
-    while (size > 0) {
-        const ssize_t written = ::write(file_.handle(), data, static_cast<size_t>(size));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            Fail(SystemReason(written < 0 ? errno : EIO));
-        data += written;
-        size -= written;
-    }
-}
+void TSafeFileWriter::Write(const char* data, qint64 size) { WriteAll(data, size, -1); }
 
-void TSafeFileWriter::WriteAt(qint64 offset, const char* data, qint64 size) {
+void TSafeFileWriter::WriteAt(qint64 offset, const char* data, qint64 size) { WriteAll(data, size, offset); }
+
+void TSafeFileWriter::WriteAll(const char* data, qint64 size, qint64 offset) {
     while (size > 0) {
-        const ssize_t written = ::pwrite(file_.handle(), data, static_cast<size_t>(size), offset);
+        const ssize_t written = offset < 0 ? ::write(file_.handle(), data, static_cast<size_t>(size))
+                                           : ::pwrite(file_.handle(), data, static_cast<size_t>(size), offset);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
             Fail(SystemReason(written < 0 ? errno : EIO));
         data += written;
         size -= written;
-        offset += written;
+        if (offset >= 0)
+            offset += written;
     }
 }
 

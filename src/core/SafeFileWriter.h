@@ -25,6 +25,8 @@ public:
     void Commit();
 
 private:
+    // At the current place when `offset` is negative.
+    void WriteAll(const char* data, qint64 size, qint64 offset);
     [[noreturn]] void Fail(const QString& reason);
 
     QString fileName_;
