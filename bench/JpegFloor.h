@@ -9,9 +9,10 @@
 #include <vector>
 
 // The floor: read the file and let libjpeg decode it with the floating-point
-// inverse DCT into blue, green, red rows of memory already in use, as many
-// rows a call as the library hands out.
-inline void DecodeWithLibjpeg(const QString& fileName) {
+// inverse DCT into blue, green, red rows of `pixels`, as many rows a call as
+// the library hands out. Kept from call to call, `pixels` is memory already
+// in use.
+inline void DecodeWithLibjpeg(const QString& fileName, std::vector<JSAMPLE>& pixels) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("cannot read the photograph");
@@ -27,8 +28,6 @@ inline void DecodeWithLibjpeg(const QString& fileName) {
     info.dct_method = JDCT_FLOAT;
     jpeg_start_decompress(&info);
     const size_t stride = (info.output_width * 3 + 3) & ~3u;
-    // Each thread's own, kept from call to call.
-    thread_local std::vector<JSAMPLE> pixels;
     pixels.resize(stride * info.output_height);
     while (info.output_scanline < info.output_height) {
         JSAMPROW rows[16];
@@ -41,4 +40,10 @@ inline void DecodeWithLibjpeg(const QString& fileName) {
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
     benchmark::DoNotOptimize(pixels.data());
+}
+
+// The same into this thread's own buffer, kept from call to call.
+inline void DecodeWithLibjpeg(const QString& fileName) {
+    thread_local std::vector<JSAMPLE> pixels;
+    DecodeWithLibjpeg(fileName, pixels);
 }

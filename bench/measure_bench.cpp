@@ -39,14 +39,17 @@ const QStringList& PhotographFiles() {
     return files;
 }
 
-// The floor: every file decoded on so many threads.
+// The floor: every file decoded on so many threads, each into a buffer of
+// its own kept from run to run, so that the memory is already in use.
 void DecodeAlone(const QStringList& files, int threads) {
+    static std::vector<std::vector<JSAMPLE>> buffers;
+    buffers.resize(std::max<size_t>(buffers.size(), static_cast<size_t>(threads)));
     std::atomic<qsizetype> next{0};
     std::vector<std::thread> workers;
     for (int i = 0; i < threads; ++i)
-        workers.emplace_back([&] {
+        workers.emplace_back([&, i] {
             for (qsizetype index = next++; index < files.size(); index = next++)
-                DecodeWithLibjpeg(files[index]);
+                DecodeWithLibjpeg(files[index], buffers[static_cast<size_t>(i)]);
         });
     for (std::thread& worker : workers)
         worker.join();
