@@ -349,10 +349,16 @@ QPointF TOutlineFinder::MainObjectSeed(int tolerance) const {
         Refuse(QStringLiteral("图片中没有与边缘颜色不同的物体"));
     // The deepest point, not the centre: a crescent's centre lies outside it,
     // and a stone's soft shadow, joined to it, is thinner than the stone.
+    // Only its box and a pixel round it need the distances: that ring holds
+    // no pixel of the region, so no distance inside can come from beyond it.
+    const cv::Rect box(stats.at<int>(largest, cv::CC_STAT_LEFT), stats.at<int>(largest, cv::CC_STAT_TOP),
+                       stats.at<int>(largest, cv::CC_STAT_WIDTH), stats.at<int>(largest, cv::CC_STAT_HEIGHT));
+    const cv::Rect around = cv::Rect(box.x - 1, box.y - 1, box.width + 2, box.height + 2) & cv::Rect(0, 0, lab.cols, lab.rows);
     cv::Mat distance;
-    cv::distanceTransform(labels == largest, distance, cv::DIST_L2, 3);
+    cv::distanceTransform(labels(around) == largest, distance, cv::DIST_L2, 3);
     cv::Point deepest;
     cv::minMaxLoc(distance, nullptr, nullptr, nullptr, &deepest);
+    deepest += around.tl();
     return {(deepest.x + 0.5) * state_->Scale, (deepest.y + 0.5) * state_->Scale};
 }
 
