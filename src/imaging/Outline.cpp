@@ -326,15 +326,23 @@ QPointF TOutlineFinder::MainObjectSeed(int tolerance) const {
     const TBackground background = BorderBackground(lab);
     cv::Mat different(lab.size(), CV_8U);
     const double limit = double(tolerance) * tolerance;
+    // The plane's colour is its start plus a part along x, kept per column,
+    // plus a part along y, added per row: the same sums as the plane's own.
+    std::vector<double> alongX(3 * static_cast<size_t>(lab.cols));
+    for (int x = 0; x < lab.cols; ++x)
+        for (int c = 0; c < 3; ++c)
+            alongX[3 * static_cast<size_t>(x) + c] = background.Plane[c][0] + background.Plane[c][1] * x;
     for (int y = 0; y < lab.rows; ++y) {
+        const double alongY[3] = {background.Plane[0][2] * y, background.Plane[1][2] * y,
+                                  background.Plane[2][2] * y};
         const uchar* row = lab.ptr<uchar>(y);
         uchar* out = different.ptr<uchar>(y);
-        for (int x = 0; x < lab.cols; ++x) {
-            const TColour expected = background.At(x, y);
-            double distance = 0;
-            for (int c = 0; c < 3; ++c)
-                distance += (row[3 * x + c] - expected[c]) * (row[3 * x + c] - expected[c]);
-            out[x] = distance > limit ? 255 : 0;
+        const double* start = alongX.data();
+        for (int x = 0; x < lab.cols; ++x, row += 3, start += 3) {
+            const float d0 = row[0] - float(start[0] + alongY[0]);
+            const float d1 = row[1] - float(start[1] + alongY[1]);
+            const float d2 = row[2] - float(start[2] + alongY[2]);
+            out[x] = double(d0 * d0) + double(d1 * d1) + double(d2 * d2) > limit ? 255 : 0;
         }
     }
     cv::morphologyEx(different, different, cv::MORPH_OPEN,
