@@ -9,43 +9,20 @@
 
 namespace {
 
-struct TKernel {
-    std::array<std::array<int, 3>, 3> Weight; // rows top to bottom, columns left to right
-    int Divisor;
-};
-
-constexpr TKernel SharpenKernel{{{{0, -1, 0}, {-1, 5, -1}, {0, -1, 0}}}, 1};
-constexpr TKernel SmoothKernel{{{{1, 2, 1}, {2, 4, 2}, {1, 2, 1}}}, 16};
-
-constexpr bool NoNegativeWeight(const TKernel& kernel) {
-    for (const auto& row : kernel.Weight)
-        for (const int weight : row)
-            if (weight < 0)
-                return false;
-    return true;
-}
+// The sharpening kernel, rows top to bottom, columns left to right.
+constexpr std::array<std::array<int, 3>, 3> Sharpen{{{0, -1, 0}, {-1, 5, -1}, {0, -1, 0}}};
 
 // One row inside the border: bytes 3 to lastByte - 1 of out from the rows
-// above, at and below. Everything comes by value, so the compiler keeps it in
-// registers while bytes are written. A kernel without negative weights sums
-// without sign, and its divisor keeps the sum within a byte: the compiler
-// then works on 16-bit lanes, twice as many a vector as 32-bit ones.
-template <const TKernel& Kernel>
-[[gnu::always_inline]] inline void ConvolveRow(const uchar* above, const uchar* row, const uchar* below, uchar* out,
-                                               int lastByte) {
-    const auto& k = Kernel.Weight;
+// above, at and below. The weights are constants, so the compiler keeps them
+// in registers while bytes are written.
+[[gnu::always_inline]] inline void SharpenBytes(const uchar* above, const uchar* row, const uchar* below, uchar* out,
+                                                int lastByte) {
+    const auto& k = Sharpen;
     for (int i = 3; i < lastByte; ++i) {
-        if constexpr (NoNegativeWeight(Kernel)) {
-            const unsigned sum = k[0][0] * above[i - 3] + k[0][1] * above[i] + k[0][2] * above[i + 3] +
-                                 k[1][0] * row[i - 3] + k[1][1] * row[i] + k[1][2] * row[i + 3] +
-                                 k[2][0] * below[i - 3] + k[2][1] * below[i] + k[2][2] * below[i + 3];
-            out[i] = static_cast<uchar>(sum / unsigned(Kernel.Divisor));
-        } else {
-            const int sum = k[0][0] * above[i - 3] + k[0][1] * above[i] + k[0][2] * above[i + 3] +
-                            k[1][0] * row[i - 3] + k[1][1] * row[i] + k[1][2] * row[i + 3] +
-                            k[2][0] * below[i - 3] + k[2][1] * below[i] + k[2][2] * below[i + 3];
-            out[i] = static_cast<uchar>(std::clamp(sum / Kernel.Divisor, 0, 255));
-        }
+        const int sum = k[0][0] * above[i - 3] + k[0][1] * above[i] + k[0][2] * above[i + 3] + k[1][0] * row[i - 3] +
+                        k[1][1] * row[i] + k[1][2] * row[i + 3] + k[2][0] * below[i - 3] + k[2][1] * below[i] +
+                        k[2][2] * below[i + 3];
+        out[i] = static_cast<uchar>(std::clamp(sum, 0, 255));
     }
 }
 
@@ -55,14 +32,12 @@ using TRowFilter = void (*)(const uchar*, const uchar*, const uchar*, uchar*, in
 
 [[gnu::target_clones("avx2", "default")]] void SharpenRow(const uchar* above, const uchar* row, const uchar* below,
                                                           uchar* out, int lastByte) {
-    ConvolveRow<SharpenKernel>(above, row, below, out, lastByte);
+    SharpenBytes(above, row, below, out, lastByte);
 }
 
-// The smoothing kernel is 1-2-1 down times 1-2-1 across: each sum down the
-// three rows serves three bytes of the result, which halves the additions
-// and gives the same sums.
-static_assert(SmoothKernel.Weight[0][0] == 1 && SmoothKernel.Weight[1][1] == 4 && SmoothKernel.Divisor == 16);
-
+// The smoothing kernel, 1 2 1 / 2 4 2 / 1 2 1 over 16, is 1-2-1 down times
+// 1-2-1 across: each sum down the three rows serves three bytes of the
+// result, which halves the additions and gives the same sums.
 [[gnu::target_clones("avx2", "default")]] void SmoothRow(const uchar* above, const uchar* row, const uchar* below,
                                                          uchar* out, int lastByte) {
     constexpr int Chunk = 1536;
