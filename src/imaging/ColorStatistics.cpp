@@ -55,14 +55,14 @@ inline int BinOf(TFixed value, int low, int bins) {
     return static_cast<int>(std::clamp<std::int64_t>(hundredths >> 16, 0, bins - 1));
 }
 
-// The L*a*b* of one colour, and how many pixels have met it since it was
-// last added up. A photograph repeats its colours, neighbours most of all: a
-// small table keyed by colour spares most pixels the conversion and the
-// adding up.
-struct LabEntry {
+// A colour and how many pixels have met it since its L*a*b* were last added
+// up. A photograph repeats its colours, neighbours most of all: a small table
+// keyed by colour spares most pixels the conversion and the adding up. The
+// L*a*b* lie in a table of their own beside it, read only when a colour
+// leaves, so that the table every pixel looks into stays in the cache.
+struct TColorSlot {
     std::uint32_t Key = ~0u;
     std::uint32_t Count = 0;
-    std::array<TFixed, 3> Lab{};
 };
 constexpr int CacheBits = 15;
 
@@ -114,15 +114,17 @@ struct TBandCounts {
     TCounts Counts = NoCounts();
     std::array<std::int64_t, 3> Sums{};
     std::array<TWide, 3> Squares{};
-    std::vector<LabEntry> Cache = std::vector<LabEntry>(std::size_t(1) << CacheBits);
+    std::vector<TColorSlot> Slots = std::vector<TColorSlot>(std::size_t(1) << CacheBits);
+    std::vector<std::array<TFixed, 3>> Labs = std::vector<std::array<TFixed, 3>>(std::size_t(1) << CacheBits);
 
-    void AddUp(LabEntry& entry) {
+    void AddUp(std::uint32_t slot) {
+        TColorSlot& entry = Slots[slot];
         if (entry.Count == 0)
             return;
         static constexpr int lows[3] = {0, int(ABLow), int(ABLow)};
         static constexpr int bins[3] = {LBins, ABBins, ABBins};
         for (int c = 0; c < 3; ++c) {
-            const TFixed value = entry.Lab[c];
+            const TFixed value = Labs[slot][c];
             Counts[ccL + c][static_cast<std::size_t>(BinOf(value, lows[c], bins[c]))] += entry.Count;
             Sums[c] += std::int64_t(value) * entry.Count;
             Squares[c] += TWide(std::int64_t(value) * value) * entry.Count;
@@ -159,32 +161,52 @@ private:
 };
 
 // Counts the pixels of the region's rectangles on the rows [first, end).
+// Whether a pixel's colour is in the table is as good as random on a grainy
+// photograph, so a row is counted in two passes: the first counts the colours
+// found without a branch on the outcome and lists the pixels not found, the
+// second brings those in. Counts are only tallies per colour, so a pixel
+// counted before or after another's colour comes in adds up the same.
 void CountRows(const QImage& image, const QRegion& inside, int first, int end, const TLabConversion& conversion,
                TBandCounts& band) {
     std::uint32_t* red = band.Counts[ccRed].data();
     std::uint32_t* green = band.Counts[ccGreen].data();
     std::uint32_t* blue = band.Counts[ccBlue].data();
-    LabEntry* cache = band.Cache.data();
+    TColorSlot* colors = band.Slots.data();
+    const auto keyOf = [](const uchar* p) { return std::uint32_t(p[2] << 16 | p[1] << 8 | p[0]); };
+    std::vector<int> missed;
     for (const QRect& rect : inside) {
+        missed.resize(static_cast<std::size_t>(rect.width()));
         for (int y = std::max(rect.top(), first); y <= std::min(rect.bottom(), end - 1); ++y) {
-            const uchar* p = image.constScanLine(y) + 3 * rect.left();
-            for (int x = rect.left(); x <= rect.right(); ++x, p += 3) {
+            const uchar* row = image.constScanLine(y) + 3 * rect.left();
+            int misses = 0;
+            for (int x = 0; x < rect.width(); ++x) {
+                const uchar* p = row + 3 * x;
                 ++blue[p[0]];
                 ++green[p[1]];
                 ++red[p[2]];
-                const std::uint32_t key = std::uint32_t(p[2] << 16 | p[1] << 8 | p[0]);
-                LabEntry& entry = cache[CacheSlot(key)];
+                const std::uint32_t key = keyOf(p);
+                TColorSlot& entry = colors[CacheSlot(key)];
+                const bool found = entry.Key == key;
+                entry.Count += found;
+                missed[static_cast<std::size_t>(misses)] = x;
+                misses += !found;
+            }
+            for (int m = 0; m < misses; ++m) {
+                const uchar* p = row + 3 * missed[static_cast<std::size_t>(m)];
+                const std::uint32_t key = keyOf(p);
+                const std::uint32_t slot = CacheSlot(key);
+                TColorSlot& entry = colors[slot];
                 if (entry.Key != key) {
-                    band.AddUp(entry);
+                    band.AddUp(slot);
                     entry.Key = key;
-                    entry.Lab = conversion.Of(p[2], p[1], p[0]);
+                    band.Labs[slot] = conversion.Of(p[2], p[1], p[0]);
                 }
                 ++entry.Count;
             }
         }
     }
-    for (LabEntry& entry : band.Cache)
-        band.AddUp(entry);
+    for (std::uint32_t slot = 0; slot < band.Slots.size(); ++slot)
+        band.AddUp(slot);
 }
 
 } // namespace
