@@ -30,6 +30,61 @@ constexpr int kSmoothing = 1;
 // Blocks are summed in 16 bits: up to this scale no sum can overflow.
 constexpr int kLargestScale = 65535 / 255;
 
+// A sum of a block's bytes divided by the block's area, rounded to nearest,
+// by a multiply and a shift: a division for each of a million reduced pixels
+// costs as much as the summing. With the shift 25 + 17 bits and the factor
+// rounded up, the quotient is exact for every sum below 2^25 and every area
+// up to 2^17 (Granlund and Montgomery).
+class TRoundedDivision {
+public:
+    explicit TRoundedDivision(std::uint32_t area)
+        : half_(area / 2), factor_(((std::uint64_t(1) << kShift) + area - 1) / area) {}
+    std::uint32_t operator()(std::uint32_t sum) const {
+        return static_cast<std::uint32_t>((std::uint64_t(sum + half_) * factor_) >> kShift);
+    }
+
+private:
+    static constexpr int kShift = 42;
+    static_assert(kLargestScale * kLargestScale < (1 << 17) &&
+                  255 * kLargestScale * kLargestScale + kLargestScale * kLargestScale / 2 < (1 << 25));
+    std::uint32_t half_;
+    std::uint64_t factor_;
+};
+
+// One reduced row from the column sums of its block row: each reduced pixel
+// adds up `scale` pixels' sums across. A scale known when compiling (the
+// common ones: 24 megapixels take 5) lets the compiler unroll the adding.
+template <int Scale>
+void ReduceRow(const std::uint16_t* column, int width, int scale, const TRoundedDivision& divide, uchar* out) {
+    const int step = Scale > 0 ? Scale : scale;
+    for (int x = 0; x < width; ++x, column += 3 * step, out += 3) {
+        std::uint32_t blue = 0, green = 0, red = 0;
+        for (int dx = 0; dx < step; ++dx) {
+            blue += column[3 * dx];
+            green += column[3 * dx + 1];
+            red += column[3 * dx + 2];
+        }
+        out[0] = static_cast<uchar>(divide(blue));
+        out[1] = static_cast<uchar>(divide(green));
+        out[2] = static_cast<uchar>(divide(red));
+    }
+}
+
+using TReduceRow = void (*)(const std::uint16_t*, int, int, const TRoundedDivision&, uchar*);
+
+TReduceRow RowReducer(int scale) {
+    switch (scale) {
+    case 2: return ReduceRow<2>;
+    case 3: return ReduceRow<3>;
+    case 4: return ReduceRow<4>;
+    case 5: return ReduceRow<5>;
+    case 6: return ReduceRow<6>;
+    case 7: return ReduceRow<7>;
+    case 8: return ReduceRow<8>;
+    default: return ReduceRow<0>;
+    }
+}
+
 // The mean of each whole scale x scale block of the picture, rounded: the
 // block average of OpenCV's area resize, at a third of its cost. The
 // columns of a block row are summed first, a run the compiler vectorises,
@@ -38,7 +93,8 @@ cv::Mat BlockMeans(const QImage& full, int scale) {
     const int width = full.width() / scale;
     const int height = full.height() / scale;
     cv::Mat reduced(height, width, CV_8UC3);
-    const std::uint32_t area = std::uint32_t(scale) * std::uint32_t(scale);
+    const TRoundedDivision divide(std::uint32_t(scale) * std::uint32_t(scale));
+    const TReduceRow reduceRow = RowReducer(scale);
     const int bytes = 3 * width * scale;
     ForEachRowBand(height, qsizetype(bytes) * scale, [&](int first, int end) {
         std::vector<std::uint16_t> columns(static_cast<size_t>(bytes));
@@ -52,19 +108,7 @@ cv::Mat BlockMeans(const QImage& full, int scale) {
                 for (int i = 0; i < bytes; ++i)
                     sums[i] = static_cast<std::uint16_t>(sums[i] + in[i]);
             }
-            uchar* out = reduced.ptr<uchar>(y);
-            const std::uint16_t* column = sums;
-            for (int x = 0; x < width; ++x, column += 3 * scale, out += 3) {
-                std::uint32_t blue = 0, green = 0, red = 0;
-                for (int dx = 0; dx < scale; ++dx) {
-                    blue += column[3 * dx];
-                    green += column[3 * dx + 1];
-                    red += column[3 * dx + 2];
-                }
-                out[0] = static_cast<uchar>((blue + area / 2) / area);
-                out[1] = static_cast<uchar>((green + area / 2) / area);
-                out[2] = static_cast<uchar>((red + area / 2) / area);
-            }
+            reduceRow(sums, width, scale, divide, reduced.ptr<uchar>(y));
         }
     });
     return reduced;
@@ -348,7 +392,7 @@ QPointF TOutlineFinder::MainObjectSeed(int tolerance) const {
     cv::morphologyEx(different, different, cv::MORPH_OPEN,
                      cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(3, 3)));
     cv::Mat labels, stats, centroids;
-    const int count = cv::connectedComponentsWithStats(different, labels, stats, centroids, 8);
+    const int count = cv::connectedComponentsWithStats(different, labels, stats, centroids, 8, CV_32S, cv::CCL_BBDT);
     int largest = 0;
     for (int label = 1; label < count; ++label)
         if (largest == 0 || stats.at<int>(label, cv::CC_STAT_AREA) > stats.at<int>(largest, cv::CC_STAT_AREA))
