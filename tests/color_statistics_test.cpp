@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <gtest/gtest.h>
+#include <array>
 #include <cmath>
 #include <random>
 
@@ -136,6 +137,42 @@ TEST(ColorStatistics, OnlyThePixelsInsideThePictureCount) {
         }
     }
     EXPECT_EQ(ColorStatistics(Picture(), QRegion(0, 0, 10, 10)).Pixels, 0);
+}
+
+TEST(ColorStatistics, EveryPixelCountsOnceHoweverItsRowRepeatsColours) {
+    // Rows drawn from small palettes, so that a row meets a colour again
+    // before and after others have pushed it out of the colour table, and
+    // from a large one, so that most pixels bring a new colour in. Every
+    // pixel's L*a*b* added up directly must give the same means.
+    std::mt19937 random(5);
+    for (const int paletteSize : {2, 7, 300, 100000}) {
+        SCOPED_TRACE(paletteSize);
+        std::vector<std::array<int, 3>> palette(static_cast<size_t>(paletteSize));
+        for (auto& colour : palette)
+            colour = {int(random() % 256), int(random() % 256), int(random() % 256)};
+        Picture picture(401, 151, pf24bit);
+        double sums[3] = {};
+        for (int y = 0; y < 151; ++y)
+            for (int x = 0; x < 401; ++x) {
+                const auto& [r, g, b] = palette[random() % palette.size()];
+                SetPixel(picture, x, y, r, g, b);
+                const TLab lab = SrgbToLab(r, g, b);
+                sums[0] += lab.L;
+                sums[1] += lab.a;
+                sums[2] += lab.b;
+            }
+        const double pixels = 401.0 * 151;
+        const TColorStatistics s = ColorStatistics(picture, QRegion(0, 0, 401, 151));
+        EXPECT_EQ(s.Pixels, 401 * 151);
+        for (int c = 0; c < 3; ++c) {
+            std::int64_t counted = 0;
+            for (const std::uint32_t count : s.Histograms[ccL + c].Counts)
+                counted += count;
+            EXPECT_EQ(counted, 401 * 151) << c;
+            // One pixel more or less would move a mean by nearly 1e-3.
+            EXPECT_NEAR(s.Channels[ccL + c].Mean, sums[c] / pixels, 1e-4) << c;
+        }
+    }
 }
 
 TEST(ColorStatistics, AnySplitOfTheRowsOverTheCoresGivesTheSameFigures) {
