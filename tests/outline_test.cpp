@@ -3,11 +3,18 @@
 
 #include "core/Errors.h"
 #include "core/Geometry.h"
+#include "core/Jpeg.h"
+#include "imaging/BlockMeans.h"
 #include "imaging/EllipseFit.h"
+#include "imaging/GraphicsConversionsLibrary.h"
 #include "imaging/Outline.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <numbers>
+#include <random>
 
 namespace {
 
@@ -28,7 +35,115 @@ void ExpectTrueToTheStone(const TStoneScene& scene, const QPolygonF& found) {
     EXPECT_GE(found.size(), 4);
 }
 
+// The JPEG file of a picture, with an EXIF orientation when it is not 1.
+QString WriteJpeg(const QTemporaryDir& folder, const QString& name, const Picture& picture, int orientation = 1) {
+    QByteArray bytes = EncodeJpeg(picture.Image(), 92);
+    if (orientation != 1) {
+        // APP1 holding "Exif", a little-endian TIFF header and one IFD entry:
+        // the orientation tag, a SHORT.
+        const char exif[] = "\xFF\xE1\x00\x22" "Exif\0\0" "II*\0\x08\0\0\0"
+                            "\x01\0" "\x12\x01\x03\0\x01\0\0\0" "\0\0\0\0" "\0\0\0\0";
+        QByteArray segment(exif, sizeof exif - 1);
+        segment[4 + 6 + 8 + 2 + 8] = char(orientation);
+        bytes.insert(2, segment);
+    }
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+    return path;
+}
+
 } // namespace
+
+// Each block mean is its pixels' mean, rounded, and the same however the
+// rows come in: one at a time as a decoder hands them over, in uneven runs,
+// or all at once split over the cores.
+TEST(BlockMeans, AreEachBlocksRoundedMeanHoweverTheRowsComeIn) {
+    struct TSize {
+        int width, height, scale;
+    };
+    const TSize sizes[] = {{20, 12, 2}, {33, 22, 3}, {41, 26, 5}, {71, 50, 7}, {95, 37, 9}, {600, 520, 257}};
+    std::mt19937 random(3);
+    for (const TSize& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width << " x " << size.height << " by " << size.scale);
+        Picture picture(size.width, size.height, pf24bit);
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < 3 * size.width; ++x)
+                picture.ScanLine(y)[x] = uchar(random());
+        const QImage& image = picture.Image();
+        const int area = size.scale * size.scale;
+        QImage expected(size.width / size.scale, size.height / size.scale, QImage::Format_BGR888);
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x)
+                for (int c = 0; c < 3; ++c) {
+                    int sum = 0;
+                    for (int dy = 0; dy < size.scale; ++dy)
+                        for (int dx = 0; dx < size.scale; ++dx)
+                            sum += image.constScanLine(y * size.scale + dy)[3 * (x * size.scale + dx) + c];
+                    expected.scanLine(y)[3 * x + c] = uchar(std::lround(double(sum) / area));
+                }
+        {
+            const RowBanding split(3, 0);
+            EXPECT_EQ(BlockMeans(image, size.scale), expected);
+        }
+        for (const int step : {1, 4, 0}) {
+            TBlockMeans built(size.width, size.height, size.scale);
+            for (int rows = 0; rows < size.height;) {
+                rows = std::min(size.height, rows + (step > 0 ? step : 1 + int(random() % 30)));
+                built.AddRows(image, rows);
+            }
+            EXPECT_EQ(built.Means(), expected) << "step " << step;
+        }
+    }
+}
+
+// The batch builds the search's reduced picture while the JPEG decodes: the
+// outline is the one the finder finds by itself, also where blocks leave rows
+// over, where the file turns the picture upright after decoding, and where
+// the reduction was built for another picture.
+TEST(Outline, AReductionBuiltWhileDecodingFindsTheSameOutline) {
+    const QTemporaryDir folder;
+    const struct {
+        const char* name;
+        TStoneScene scene;
+        int orientation;
+    } cases[] = {
+        {"searched at its own size", {TCut::Round, 640, 480, 1, 0}, 1},
+        {"scale 2, odd size", {TCut::Pear, 2001, 1203, 3, 20}, 1},
+        {"scale 3", {TCut::Cushion, 3001, 2001, 2, -30}, 1},
+        {"turned upright", {TCut::Oval, 2001, 1203, 3, 20}, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = WriteJpeg(folder, QStringLiteral("%1.jpg").arg(c.name), c.scene.Draw(), c.orientation);
+        Picture picture;
+        TOutlineReduction reduction;
+        int lastRows = 0;
+        LoadPictureFileWithRows(file, picture, [&](const QImage& decoded, int rows) {
+            EXPECT_GT(rows, lastRows);
+            lastRows = rows;
+            reduction.AddRows(decoded, rows);
+        });
+        // The decoder tells of every row, unless the picture turns after.
+        EXPECT_EQ(lastRows, c.orientation == 1 ? picture.Height() : 0);
+        Picture alone;
+        LoadPictureFile(file, alone);
+        const QPolygonF own = FindMainObjectOutline(alone, DefaultOutlineTolerance);
+        EXPECT_EQ(FindMainObjectOutline(picture, DefaultOutlineTolerance, &reduction), own);
+        // The same reduction with the other copy of the picture is not used.
+        EXPECT_EQ(FindMainObjectOutline(alone, DefaultOutlineTolerance, &reduction), own);
+    }
+    // A reduction of one picture given with another of the same size.
+    const QString first = WriteJpeg(folder, "first.jpg", TStoneScene{TCut::Round, 2001, 1203, 2, 0}.Draw());
+    const QString second = WriteJpeg(folder, "second.jpg", TStoneScene{TCut::Emerald, 2001, 1203, 2, 40}.Draw());
+    Picture firstPicture, secondPicture;
+    TOutlineReduction reduction;
+    LoadPictureFileWithRows(first, firstPicture, [&](const QImage& decoded, int rows) { reduction.AddRows(decoded, rows); });
+    LoadPictureFile(second, secondPicture);
+    EXPECT_EQ(FindMainObjectOutline(secondPicture, DefaultOutlineTolerance, &reduction),
+              FindMainObjectOutline(secondPicture, DefaultOutlineTolerance));
+}
 
 // Every cut, turned various ways, with edges from sharp to very soft, on a
 // background with a gradient, a shadow and noise: one click at the centre.

@@ -69,7 +69,7 @@ void LoadIcon(const QString& fileName, Picture& target) {
     }
 }
 
-void Decode(const QString& fileName, const QString& key, Picture& target) {
+void Decode(const QString& fileName, const QString& key, Picture& target, const TRowsDecoded& rowsDecoded) {
     // Also for the keys whose damage is ignored or that read nothing.
     CheckRegularFile(fileName);
     if (key == QLatin1String("BMP"))
@@ -79,7 +79,7 @@ void Decode(const QString& fileName, const QString& key, Picture& target) {
     else if (key == QLatin1String("ICO"))
         LoadIcon(fileName, target);
     else if (key == QLatin1String("JPG"))
-        DrawOnTarget(DecodeJpegFile(ReadPictureFile(fileName)), target);
+        DrawOnTarget(DecodeJpegFile(ReadPictureFile(fileName), rowsDecoded), target);
     // Qt's plugins read the first page of a TIFF file, and drawing maps 16-bit
     // samples onto 8 bits over the full range.
     else if (key == QLatin1String("PNG"))
@@ -113,7 +113,9 @@ QString PictureFileKey(const QString& fileName) {
                                    : PictureKeyFromContent(ReadPictureFileHead(fileName, SignatureBytes));
 }
 
-void LoadPictureFile(const QString& fileName, Picture& target) {
+void LoadPictureFile(const QString& fileName, Picture& target) { LoadPictureFileWithRows(fileName, target, {}); }
+
+void LoadPictureFileWithRows(const QString& fileName, Picture& target, const TRowsDecoded& rowsDecoded) {
     if (fileName.isEmpty() || !QFileInfo::exists(fileName))
         return;
     const QString opening = QStringLiteral("无法打开图片文件 %1：%2");
@@ -123,7 +125,7 @@ void LoadPictureFile(const QString& fileName, Picture& target) {
             throw EAssertionFailed(
                 QStringLiteral("Assertion failure (GraphicsConversionsLibrary, line %1)")
                     .arg(__LINE__));
-        Decode(fileName, key, target);
+        Decode(fileName, key, target, rowsDecoded);
     } catch (const EInvalidGraphic& e) {
         throw EInvalidGraphic(opening.arg(fileName, e.Message()));
     } catch (const EInOutError& e) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Picture.h"
+#include "imaging/RowsDecoded.h"
 
 #include <QString>
 
@@ -17,6 +18,9 @@
 // EInOutError or EInvalidGraphic naming the file and the reason for a file
 // that cannot be read or decoded. A damaged icon is ignored.
 void LoadPictureFile(const QString& fileName, Picture& target);
+// The same, and `rowsDecoded` hears of a JPEG picture's rows as they are
+// decoded (see TRowsDecoded); other formats do not tell.
+void LoadPictureFileWithRows(const QString& fileName, Picture& target, const TRowsDecoded& rowsDecoded);
 
 // Whether the name's picture key is one of the table's, so that the file is
 // read by its name.

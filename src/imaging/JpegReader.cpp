@@ -65,7 +65,7 @@ void CmykRowToBgr(const JSAMPLE* in, uchar* out, JDIMENSION width, bool inverted
 // Runs the library; false when it gave up (the message is in the session).
 // Only plain data and objects owned by the caller live in this frame, so the
 // library's jump back skips no destructor.
-bool Decompress(const QByteArray& bytes, JpegSession& session, QImage& image) {
+bool Decompress(const QByteArray& bytes, JpegSession& session, QImage& image, const TRowsDecoded& rowsDecoded) {
     jpeg_decompress_struct info;
     info.err = InstallJpegErrorManager(session.errors);
     info.err->emit_message = NoteWarning;
@@ -124,6 +124,8 @@ bool Decompress(const QByteArray& bytes, JpegSession& session, QImage& image) {
         jpeg_read_scanlines(&info, &row, 1);
         if (cmyk)
             CmykRowToBgr(inks[0], out, info.output_width, info.saw_Adobe_marker);
+        if (rowsDecoded && session.orientation == 1)
+            rowsDecoded(image, static_cast<int>(info.output_scanline));
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
@@ -132,10 +134,10 @@ bool Decompress(const QByteArray& bytes, JpegSession& session, QImage& image) {
 
 } // namespace
 
-QImage DecodeJpegFile(const QByteArray& bytes) {
+QImage DecodeJpegFile(const QByteArray& bytes, const TRowsDecoded& rowsDecoded) {
     JpegSession session;
     QImage image;
-    if (!Decompress(bytes, session, image)) {
+    if (!Decompress(bytes, session, image, rowsDecoded)) {
         if (session.tooManyScans)
             FailPicture(QStringLiteral("JPEG 文件的扫描次数过多（超过 %1 次）").arg(MaxScans));
         FailPicture(session.truncated ? QStringLiteral("文件不完整")

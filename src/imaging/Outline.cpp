@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 #include "core/Picture.h"
 #include "core/RowBands.h"
+#include "imaging/BlockMeans.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -12,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <cmath>
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -26,93 +28,6 @@ constexpr int kSmallestRegion = 10;
 constexpr int kBeside = 1;
 // Found edge points are averaged with this many on either side along the contour.
 constexpr int kSmoothing = 1;
-
-// Blocks are summed in 16 bits: up to this scale no sum can overflow.
-constexpr int kLargestScale = 65535 / 255;
-
-// A sum of a block's bytes divided by the block's area, rounded to nearest,
-// by a multiply and a shift: a division for each of a million reduced pixels
-// costs as much as the summing. With the shift 25 + 17 bits and the factor
-// rounded up, the quotient is exact for every sum below 2^25 and every area
-// up to 2^17 (Granlund and Montgomery).
-class TRoundedDivision {
-public:
-    explicit TRoundedDivision(std::uint32_t area)
-        : half_(area / 2), factor_(((std::uint64_t(1) << kShift) + area - 1) / area) {}
-    std::uint32_t operator()(std::uint32_t sum) const {
-        return static_cast<std::uint32_t>((std::uint64_t(sum + half_) * factor_) >> kShift);
-    }
-
-private:
-    static constexpr int kShift = 42;
-    static_assert(kLargestScale * kLargestScale < (1 << 17) &&
-                  255 * kLargestScale * kLargestScale + kLargestScale * kLargestScale / 2 < (1 << 25));
-    std::uint32_t half_;
-    std::uint64_t factor_;
-};
-
-// One reduced row from the column sums of its block row: each reduced pixel
-// adds up `scale` pixels' sums across. A scale known when compiling (the
-// common ones: 24 megapixels take 5) lets the compiler unroll the adding.
-template <int Scale>
-void ReduceRow(const std::uint16_t* column, int width, int scale, const TRoundedDivision& divide, uchar* out) {
-    const int step = Scale > 0 ? Scale : scale;
-    for (int x = 0; x < width; ++x, column += 3 * step, out += 3) {
-        std::uint32_t blue = 0, green = 0, red = 0;
-        for (int dx = 0; dx < step; ++dx) {
-            blue += column[3 * dx];
-            green += column[3 * dx + 1];
-            red += column[3 * dx + 2];
-        }
-        out[0] = static_cast<uchar>(divide(blue));
-        out[1] = static_cast<uchar>(divide(green));
-        out[2] = static_cast<uchar>(divide(red));
-    }
-}
-
-using TReduceRow = void (*)(const std::uint16_t*, int, int, const TRoundedDivision&, uchar*);
-
-TReduceRow RowReducer(int scale) {
-    switch (scale) {
-    case 2: return ReduceRow<2>;
-    case 3: return ReduceRow<3>;
-    case 4: return ReduceRow<4>;
-    case 5: return ReduceRow<5>;
-    case 6: return ReduceRow<6>;
-    case 7: return ReduceRow<7>;
-    case 8: return ReduceRow<8>;
-    default: return ReduceRow<0>;
-    }
-}
-
-// The mean of each whole scale x scale block of the picture, rounded: the
-// block average of OpenCV's area resize, at a third of its cost. The
-// columns of a block row are summed first, a run the compiler vectorises,
-// then the blocks across; the rows are split over the cores.
-cv::Mat BlockMeans(const QImage& full, int scale) {
-    const int width = full.width() / scale;
-    const int height = full.height() / scale;
-    cv::Mat reduced(height, width, CV_8UC3);
-    const TRoundedDivision divide(std::uint32_t(scale) * std::uint32_t(scale));
-    const TReduceRow reduceRow = RowReducer(scale);
-    const int bytes = 3 * width * scale;
-    ForEachRowBand(height, qsizetype(bytes) * scale, [&](int first, int end) {
-        std::vector<std::uint16_t> columns(static_cast<size_t>(bytes));
-        std::uint16_t* sums = columns.data();
-        for (int y = first; y < end; ++y) {
-            const uchar* top = full.constScanLine(y * scale);
-            for (int i = 0; i < bytes; ++i)
-                sums[i] = top[i];
-            for (int dy = 1; dy < scale; ++dy) {
-                const uchar* in = full.constScanLine(y * scale + dy);
-                for (int i = 0; i < bytes; ++i)
-                    sums[i] = static_cast<std::uint16_t>(sums[i] + in[i]);
-            }
-            reduceRow(sums, width, scale, divide, reduced.ptr<uchar>(y));
-        }
-    });
-    return reduced;
-}
 
 [[noreturn]] void Refuse(const QString& reason) { throw EError(QStringLiteral("未找到轮廓：%1").arg(reason)); }
 
@@ -331,7 +246,37 @@ TBackground BorderBackground(const cv::Mat& lab) {
     return FitBackground(lab, kept);
 }
 
+// How many picture pixels across and down make one pixel of the search.
+int SearchScale(int width, int height) {
+    const double pixels = double(width) * height;
+    return std::clamp(int(std::ceil(std::sqrt(pixels / kSearchPixels))), 1, std::min({width, height, MaxBlockScale}));
+}
+
 } // namespace
+
+TOutlineReduction::TOutlineReduction() = default;
+TOutlineReduction::~TOutlineReduction() = default;
+
+void TOutlineReduction::AddRows(const QImage& picture, int rows) noexcept {
+    if (picture.format() != QImage::Format_BGR888)
+        return;
+    try {
+        if (picture.constBits() != pixels_) {
+            const int scale = SearchScale(picture.width(), picture.height());
+            // A picture searched at its own size is not reduced.
+            means_ = scale > 1 ? std::make_unique<TBlockMeans>(picture.width(), picture.height(), scale) : nullptr;
+            pixels_ = picture.constBits();
+        }
+        if (means_)
+            means_->AddRows(picture, rows);
+        rows_ = rows;
+    } catch (const std::exception&) {
+        // Without memory for it, the finder reduces the picture itself, or
+        // says that it cannot.
+        means_.reset();
+        pixels_ = nullptr;
+    }
+}
 
 struct TOutlineFinder::TState {
     // The picture at full size, 24 bits, which the edge is placed on.
@@ -342,25 +287,29 @@ struct TOutlineFinder::TState {
     int Scale = 1;
 };
 
-TOutlineFinder::TOutlineFinder(const Picture& picture) : state_(std::make_unique<TState>()) {
+TOutlineFinder::TOutlineFinder(const Picture& picture, const TOutlineReduction* reduction)
+    : state_(std::make_unique<TState>()) {
     TState& s = *state_;
     s.Full = To24Bit(picture.Image());
     if (s.Full.isNull())
         Refuse(QStringLiteral("图片为空"));
     s.FullPixels = cv::Mat(s.Full.height(), s.Full.width(), CV_8UC3, const_cast<uchar*>(s.Full.constBits()),
                            size_t(s.Full.bytesPerLine()));
-    const double pixels = double(s.Full.width()) * s.Full.height();
-    s.Scale = std::clamp(int(std::ceil(std::sqrt(pixels / kSearchPixels))), 1,
-                         std::min({s.Full.width(), s.Full.height(), kLargestScale}));
-    cv::Mat reduced;
-    if (s.Scale > 1)
-        // Whole blocks of Scale x Scale pixels each make one reduced pixel;
-        // the few columns and rows past the last block are left to the refinement.
-        reduced = BlockMeans(s.Full, s.Scale);
-    else
-        reduced = s.FullPixels.clone();
-    cv::medianBlur(reduced, reduced, 3);
-    cv::cvtColor(reduced, s.Lab, cv::COLOR_BGR2Lab);
+    s.Scale = SearchScale(s.Full.width(), s.Full.height());
+    // Whole blocks of Scale x Scale pixels each make one reduced pixel; the
+    // few columns and rows past the last block are left to the refinement. A
+    // reduction built while decoding serves when it holds every row of these
+    // very pixels.
+    const bool reduced = reduction && reduction->means_ && reduction->pixels_ == s.Full.constBits() &&
+                         reduction->rows_ == s.Full.height() &&
+                         reduction->means_->Means().size() == QSize(s.Full.width() / s.Scale, s.Full.height() / s.Scale);
+    const QImage blocks = s.Scale == 1 ? QImage() : reduced ? reduction->means_->Means() : BlockMeans(s.Full, s.Scale);
+    const cv::Mat means = s.Scale == 1 ? s.FullPixels
+                                       : cv::Mat(blocks.height(), blocks.width(), CV_8UC3,
+                                                 const_cast<uchar*>(blocks.constBits()), size_t(blocks.bytesPerLine()));
+    cv::Mat smoothed;
+    cv::medianBlur(means, smoothed, 3);
+    cv::cvtColor(smoothed, s.Lab, cv::COLOR_BGR2Lab);
 }
 
 TOutlineFinder::~TOutlineFinder() = default;
@@ -490,7 +439,7 @@ QPolygonF FindOutline(const Picture& picture, const std::vector<QPointF>& seeds,
     return TOutlineFinder(picture).Find(seeds, tolerance);
 }
 
-QPolygonF FindMainObjectOutline(const Picture& picture, int tolerance) {
-    const TOutlineFinder finder(picture);
+QPolygonF FindMainObjectOutline(const Picture& picture, int tolerance, const TOutlineReduction* reduction) {
+    const TOutlineFinder finder(picture, reduction);
     return finder.Find({finder.MainObjectSeed(tolerance)}, tolerance);
 }

@@ -6,12 +6,38 @@
 #include <vector>
 
 class Picture;
+class QImage;
+class TBlockMeans;
 
 // How far a colour may lie from the clicked one and still join the region: a
 // distance in CIELAB with each axis in 8-bit steps (L 0..255).
 constexpr int MinOutlineTolerance = 1;
 constexpr int MaxOutlineTolerance = 100;
 constexpr int DefaultOutlineTolerance = 24;
+
+// The reduced picture a search runs on, built while the picture is decoded:
+// AddRows, handed to the decoder, takes the picture's rows as they come,
+// still in the processor's cache, so that the finder does not read the whole
+// picture from memory again. It serves the picture whose rows it was given,
+// while that picture lives; a finder given it with another picture reduces
+// the picture itself.
+class TOutlineReduction {
+public:
+    TOutlineReduction();
+    ~TOutlineReduction();
+    TOutlineReduction(const TOutlineReduction&) = delete;
+    TOutlineReduction& operator=(const TOutlineReduction&) = delete;
+
+    // The picture's first `rows` rows are decoded (a 24-bit picture; others
+    // are left to the finder). Never throws, as decoders require.
+    void AddRows(const QImage& picture, int rows) noexcept;
+
+private:
+    friend class TOutlineFinder;
+    std::unique_ptr<TBlockMeans> means_;
+    const void* pixels_ = nullptr;
+    int rows_ = 0;
+};
 
 // The outline of the object under one or more clicks on a picture, in
 // picture pixels. The region grows from each click over pixels of a similar
@@ -24,7 +50,8 @@ class TOutlineFinder {
 public:
     // Keeps what every search on the picture shares; the picture may change
     // or go afterwards.
-    explicit TOutlineFinder(const Picture& picture);
+    // The reduction, when given, is used if it was built from this picture.
+    explicit TOutlineFinder(const Picture& picture, const TOutlineReduction* reduction = nullptr);
     ~TOutlineFinder();
     TOutlineFinder(const TOutlineFinder&) = delete;
     TOutlineFinder& operator=(const TOutlineFinder&) = delete;
@@ -52,4 +79,5 @@ constexpr int MaxOutlineVertices = 2000;
 // One search on a picture: TOutlineFinder(picture).Find(seeds, tolerance).
 QPolygonF FindOutline(const Picture& picture, const std::vector<QPointF>& seeds, int tolerance);
 // The outline of the picture's main object, clicked at its MainObjectSeed.
-QPolygonF FindMainObjectOutline(const Picture& picture, int tolerance);
+QPolygonF FindMainObjectOutline(const Picture& picture, int tolerance,
+                                 const TOutlineReduction* reduction = nullptr);

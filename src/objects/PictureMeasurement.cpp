@@ -96,7 +96,8 @@ void WriteOutlineAnnotations(const QString& file, const QString& annotationFile,
 
 } // namespace
 
-TPictureRow MeasurePicture(const QString& file, const Picture& picture, const TMeasureOptions& options) {
+TPictureRow MeasurePicture(const QString& file, const Picture& picture, const TMeasureOptions& options,
+                           const TOutlineReduction* reduction) {
     TPictureRow row = RowOf(file, options);
     row.Width = picture.Width();
     row.Height = picture.Height();
@@ -106,7 +107,7 @@ TPictureRow MeasurePicture(const QString& file, const Picture& picture, const TM
         document.SetScale(options.Ratio);
         document.Calibration = options.Calibration;
         document.Units = options.Units;
-        const QPolygonF found = FindMainObjectOutline(picture, DefaultOutlineTolerance);
+        const QPolygonF found = FindMainObjectOutline(picture, DefaultOutlineTolerance, reduction);
         auto outline = std::make_unique<TPolygon>(&document, nullptr);
         outline->SetPlacement(OutlinePlacement(found));
         outline->State = dsFinished;

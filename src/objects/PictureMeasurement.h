@@ -3,6 +3,7 @@
 #include "core/Cielab.h"
 #include "core/Picture.h"
 #include "core/Units.h"
+#include "imaging/Outline.h"
 #include "objects/Measurements.h"
 
 #include <QString>
@@ -42,8 +43,10 @@ struct TPictureRow {
 // tool does; when annotation files are kept, writes one holding the outline
 // as a polygon for a person to check in the window. A picture without such
 // an object, or whose annotation file cannot be written, has the reason in
-// its row's Error.
-TPictureRow MeasurePicture(const QString& file, const Picture& picture, const TMeasureOptions& options);
+// its row's Error. The reduction, when given, is the outline finder's, built
+// while the picture was decoded.
+TPictureRow MeasurePicture(const QString& file, const Picture& picture, const TMeasureOptions& options,
+                           const TOutlineReduction* reduction = nullptr);
 // The row of a picture that failed, with the reason.
 TPictureRow FailedPictureRow(const QString& file, const TMeasureOptions& options, const QString& error);
 

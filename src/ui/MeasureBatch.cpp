@@ -2,6 +2,7 @@
 
 #include "core/Errors.h"
 #include "imaging/GraphicsConversionsLibrary.h"
+#include "imaging/Outline.h"
 #include "imaging/PictureThreads.h"
 
 #include <QFileInfo>
@@ -17,13 +18,16 @@
 TPictureRow MeasureFile(const QString& file, const TMeasureOptions& options) {
     try {
         Picture picture;
-        LoadPictureFile(file, picture);
+        // The search's reduced picture is built from the rows as they are decoded.
+        TOutlineReduction reduction;
+        LoadPictureFileWithRows(file, picture,
+                                [&](const QImage& decoded, int rows) { reduction.AddRows(decoded, rows); });
         // The loader passes over a missing file and a damaged icon.
         if (picture.Empty())
             throw EInOutError(QStringLiteral("无法打开图片文件 %1：%2")
                                   .arg(file, QFileInfo::exists(file) ? QStringLiteral("文件中没有可读的图片")
                                                                      : QStringLiteral("文件不存在")));
-        return MeasurePicture(file, picture, options);
+        return MeasurePicture(file, picture, options, &reduction);
     } catch (const EError& error) {
         return FailedPictureRow(file, options, error.Message());
     } catch (const std::bad_alloc&) {
