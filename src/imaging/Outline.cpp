@@ -77,9 +77,10 @@ std::optional<TCrossing> EdgeAlong(const cv::Mat& image, cv::Point2d middle, cv:
         for (int side = -kBeside; side <= kBeside; ++side) {
             const TColour colour = Sample(image, at.x + side * beside.x, at.y + side * beside.y);
             for (int c = 0; c < 3; ++c)
-                sum[c] += colour[c] / (2 * kBeside + 1);
+                sum[c] += colour[c];
         }
-        samples[k] = sum;
+        for (int c = 0; c < 3; ++c)
+            samples[k][c] = sum[c] / (2 * kBeside + 1);
     }
     // Averaged over two samples at each end, so noise moves the ends little.
     TColour inner{}, outer{};
