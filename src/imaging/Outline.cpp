@@ -139,18 +139,33 @@ std::vector<cv::Point2f> Refine(const cv::Mat& image, const std::vector<cv::Poin
     const int reach = 2 * scale + 12;
     const int span = std::min(3, std::max(1, n / 8));
     std::vector<cv::Point2d> found(n);
+    // Outward across the chord between a point's neighbours; none where they meet.
+    const auto normalAt = [&](int i) {
+        const cv::Point2d tangent = points[(i + span) % n] - points[(i - span + n) % n];
+        const double length = std::hypot(tangent.x, tangent.y);
+        return length > 0 ? std::optional(cv::Point2d(tangent.y, -tangent.x) * (outward / length)) : std::nullopt;
+    };
+    // A point's line crosses rows of the picture long out of the cache: the
+    // line two points on is asked for while this one is measured.
+    const auto prefetchLine = [&](int i) {
+        if (const std::optional<cv::Point2d> normal = normalAt(i))
+            for (int k = -reach; k <= reach; ++k) {
+                const cv::Point2d at = points[i] + *normal * double(k);
+                const int x = std::clamp(int(at.x), 0, image.cols - 1);
+                const int y = std::clamp(int(at.y), 0, image.rows - 1);
+                __builtin_prefetch(image.ptr<uchar>(y) + 3 * x);
+            }
+    };
     // Each point looks along its own line, so the points are split over the
     // cores like rows; what one costs is about its samples' bytes.
     ForEachRowBand(n, qsizetype(2 * reach + 1) * 3 * 4 * 3, [&](int first, int end) {
         for (int i = first; i < end; ++i) {
-            const cv::Point2d tangent = points[(i + span) % n] - points[(i - span + n) % n];
-            const double length = std::hypot(tangent.x, tangent.y);
+            if (i + 2 < end)
+                prefetchLine(i + 2);
             cv::Point2d at = points[i];
-            if (length > 0) {
-                const cv::Point2d normal = cv::Point2d(tangent.y, -tangent.x) * (outward / length);
-                if (const std::optional<double> edge = EdgeNear(image, points[i], normal, reach))
-                    at += normal * *edge;
-            }
+            if (const std::optional<cv::Point2d> normal = normalAt(i))
+                if (const std::optional<double> edge = EdgeNear(image, points[i], *normal, reach))
+                    at += *normal * *edge;
             found[i] = at;
         }
     });
