@@ -8,6 +8,7 @@ constexpr int MaxBlockScale = 65535 / 255;
 // The mean of each whole scale x scale block of a 24-bit picture, rounded,
 // as a 24-bit picture: the block average of OpenCV's area resize, at a third
 // of its cost. The columns and rows past the last whole block are left out.
+// The scale lies between 2 and MaxBlockScale, and within the picture's sides.
 QImage BlockMeans(const QImage& picture, int scale);
 
 // The same means built while the picture is decoded: the decoder hands over

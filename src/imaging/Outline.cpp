@@ -262,6 +262,12 @@ TBackground BorderBackground(const cv::Mat& lab) {
     return FitBackground(lab, kept);
 }
 
+// A 24-bit picture's pixels seen as a matrix, without a copy.
+cv::Mat PixelsOf(const QImage& picture) {
+    return cv::Mat(picture.height(), picture.width(), CV_8UC3, const_cast<uchar*>(picture.constBits()),
+                   size_t(picture.bytesPerLine()));
+}
+
 // How many picture pixels across and down make one pixel of the search.
 int SearchScale(int width, int height) {
     const double pixels = double(width) * height;
@@ -309,20 +315,22 @@ TOutlineFinder::TOutlineFinder(const Picture& picture, const TOutlineReduction* 
     s.Full = To24Bit(picture.Image());
     if (s.Full.isNull())
         Refuse(QStringLiteral("图片为空"));
-    s.FullPixels = cv::Mat(s.Full.height(), s.Full.width(), CV_8UC3, const_cast<uchar*>(s.Full.constBits()),
-                           size_t(s.Full.bytesPerLine()));
+    s.FullPixels = PixelsOf(s.Full);
     s.Scale = SearchScale(s.Full.width(), s.Full.height());
-    // Whole blocks of Scale x Scale pixels each make one reduced pixel; the
-    // few columns and rows past the last block are left to the refinement. A
-    // reduction built while decoding serves when it holds every row of these
-    // very pixels.
-    const bool reduced = reduction && reduction->means_ && reduction->pixels_ == s.Full.constBits() &&
-                         reduction->rows_ == s.Full.height() &&
-                         reduction->means_->Means().size() == QSize(s.Full.width() / s.Scale, s.Full.height() / s.Scale);
-    const QImage blocks = s.Scale == 1 ? QImage() : reduced ? reduction->means_->Means() : BlockMeans(s.Full, s.Scale);
-    const cv::Mat means = s.Scale == 1 ? s.FullPixels
-                                       : cv::Mat(blocks.height(), blocks.width(), CV_8UC3,
-                                                 const_cast<uchar*>(blocks.constBits()), size_t(blocks.bytesPerLine()));
+    cv::Mat means = s.FullPixels;
+    // Holds the reduced pixels while `means` looks at them.
+    QImage blocks;
+    if (s.Scale > 1) {
+        // Whole blocks of Scale x Scale pixels each make one reduced pixel;
+        // the few columns and rows past the last block are left to the
+        // refinement. A reduction built while decoding serves when it holds
+        // every row of these very pixels.
+        const bool built = reduction && reduction->means_ && reduction->pixels_ == s.Full.constBits() &&
+                           reduction->rows_ == s.Full.height() &&
+                           reduction->means_->Means().size() == QSize(s.Full.width() / s.Scale, s.Full.height() / s.Scale);
+        blocks = built ? reduction->means_->Means() : BlockMeans(s.Full, s.Scale);
+        means = PixelsOf(blocks);
+    }
     cv::Mat smoothed;
     cv::medianBlur(means, smoothed, 3);
     cv::cvtColor(smoothed, s.Lab, cv::COLOR_BGR2Lab);

@@ -202,9 +202,6 @@ void MirrorWords(const uchar* in, uchar* out, int count) {
     }
 }
 
-// A pixel moves as a 4-byte word whose last byte the next pixel overwrites,
-// except where the word would reach past the row: the first pixel written
-// (the row's last read) and the last one move byte by byte.
 // Reverses 16 pixels of 3 bytes (48 bytes, three vectors) at a time: result
 // byte k is source byte 3 * (15 - k / 3) + k % 3, and each result vector
 // gathers its bytes from the source vectors by shuffles that leave the bytes
@@ -242,6 +239,10 @@ constexpr TReverseMasks ReverseMasks() {
     return x;
 }
 
+// Runs of sixteen pixels go by shuffles where the processor has them. Past
+// them, a pixel moves as a 4-byte word whose last byte the next pixel
+// overwrites, except where the word would reach past the row: the first
+// pixel written (the row's last read) and the last one move byte by byte.
 void MirrorThreeBytes(const uchar* in, uchar* out, int count) {
     static const bool shuffles = __builtin_cpu_supports("ssse3");
     const int done = shuffles ? MirrorSixteenPixelRuns(in, out, count) : 0;

@@ -3,13 +3,14 @@
 #include "core/Cielab.h"
 #include "core/Picture.h"
 #include "core/Units.h"
-#include "imaging/Outline.h"
 #include "objects/Measurements.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <optional>
+
+class TOutlineReduction;
 
 // How the pictures of a batch are measured: the calibration they are read
 // with, as a document keeps it (none for a typed ratio), the ratio that
