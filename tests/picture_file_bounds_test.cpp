@@ -126,6 +126,15 @@ QByteArray DicomJpegClaiming(bool withScan) {
     return dicom;
 }
 
+// The JPEG DICOM fixture with a TEM marker where its first table starts.
+QByteArray DicomJpegWithTemMarker() {
+    QByteArray dicom = FixtureBytes("dicom-img2dcm-jpeg-baseline-quad.dcm");
+    const qsizetype table = dicom.indexOf(QByteArray("\xFF\xD8\xFF\xDB", 4));
+    EXPECT_GT(table, 0);
+    dicom[table + 3] = char(0x01);
+    return dicom;
+}
+
 // The RGB DICOM fixture followed by so many empty private elements (8 bytes
 // each), in the odd groups after the pixel data.
 QByteArray DicomWithEmptyElements(int count) {
@@ -219,6 +228,7 @@ const BoundCase BoundCases[] = {
     {"sixteen-bits.png", SixteenBitPng, 256 * MB, "超出限制", {}},
     {"no-scan.dcm", [] { return DicomJpegClaiming(false); }, 256 * MB, "没有扫描数据", {}},
     {"little-scan.dcm", [] { return DicomJpegClaiming(true); }, 256 * MB, "超出限制", {}},
+    {"tem-marker.dcm", DicomJpegWithTemMarker, 256 * MB, "无法解码", {}},
     {"many-elements.dcm",
      [] { return DicomWithEmptyElements(2'000'000); },
      256 * MB,

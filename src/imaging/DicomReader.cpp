@@ -123,6 +123,33 @@ bool HasJpegScan(const Uint8* data, Uint32 length) {
            data + length;
 }
 
+[[noreturn]] void FailUndecodable() {
+    FailPicture(QStringLiteral("压缩的图像数据无法解码"));
+}
+
+// DCMTK's JPEG decoder first looks for the frame's bit depth, walking the
+// first fragment from marker to marker the way this does; on a TEM marker
+// (FF01) it stays where it is and never returns.
+bool BitDepthSearchStalls(const Uint8* data, Uint32 length) {
+    Uint32 at = 0;
+    while (at + 4 < length && data[at] == 0xFF) {
+        const Uint8 marker = data[at + 1];
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (marker == 0x01)
+            return true;
+        if (frame || marker == 0x00 || marker == 0x02)
+            return false; // the search ends here
+        if (marker == 0xFF)
+            at += 1;
+        else if ((marker >= 0xD0 && marker <= 0xD9) || marker < 0xC0)
+            at += 2;
+        else
+            at += 2 + ((data[at + 2] << 8) | data[at + 3]);
+    }
+    return false;
+}
+
 // A run-length frame, always one fragment, starts with a table of 16 little-
 // endian numbers: how many segments (1 to 15), then where each starts from the
 // fragment's start. DCMTK reads a segment wherever its entry points, also far
@@ -166,6 +193,8 @@ void CheckCompressedFrame(DcmDataset& dataset, E_TransferSyntax syntax, QSize cl
         fragments->getItem(first, 1).bad() || first->getUint8Array(data).bad() || !data)
         return; // DCMTK finds no data to decode either
     const Uint32 length = first->getLength();
+    if (DcmXfer(syntax).getJPEGProcess8Bit() != 0 && BitDepthSearchStalls(data, length))
+        FailUndecodable();
     // Run-length data has no header of its own.
     if (length >= 2 && data[0] == 0xFF && data[1] == 0xD8) {
         const QSize frame = JpegFrameSize(data, length);
@@ -245,7 +274,7 @@ QImage DecodeDicomFile(const QByteArray& bytes) {
     DicomImage image(&file, syntax, CIF_UsePartialAccessToPixelData, 0, 1);
     // DCMTK tells a codec's failure as a missing attribute.
     if (compressed && image.getStatus() != EIS_Normal && image.getStatus() != EIS_MemoryFailure)
-        FailPicture(QStringLiteral("压缩的图像数据无法解码"));
+        FailUndecodable();
     if (image.getStatus() != EIS_Normal)
         FailImage(image.getStatus());
     if (image.isMonochrome() && (image.getWindowCount() == 0 || !image.setWindow(0)))
