@@ -94,6 +94,12 @@ void ReadDataset(const QByteArray& bytes, DcmFileFormat& file) {
     FailPicture(QStringLiteral("DICOM 文件已损坏"));
 }
 
+// Whether a JPEG marker starts a frame header: C0 to CF but for the tables
+// C4 and CC and the reserved C8.
+bool IsJpegFrameMarker(Uint8 marker) {
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
 // The size in the frame header of a JPEG or JPEG-LS stream; invalid when the
 // stream holds none before its first scan.
 QSize JpegFrameSize(const Uint8* data, Uint32 length) {
@@ -104,10 +110,8 @@ QSize JpegFrameSize(const Uint8* data, Uint32 length) {
             ++at;
             continue;
         }
-        const bool frame = (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-                            marker != 0xCC) ||
-                           marker == 0xF7;
-        if (frame)
+        // F7 starts a JPEG-LS frame.
+        if (IsJpegFrameMarker(marker) || marker == 0xF7)
             return QSize((data[at + 7] << 8) | data[at + 8], (data[at + 5] << 8) | data[at + 6]);
         if (marker == 0xDA)
             break;
@@ -134,11 +138,9 @@ bool BitDepthSearchStalls(const Uint8* data, Uint32 length) {
     Uint32 at = 0;
     while (at + 4 < length && data[at] == 0xFF) {
         const Uint8 marker = data[at + 1];
-        const bool frame =
-            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (marker == 0x01)
             return true;
-        if (frame || marker == 0x00 || marker == 0x02)
+        if (IsJpegFrameMarker(marker) || marker == 0x00 || marker == 0x02)
             return false; // the search ends here
         if (marker == 0xFF)
             at += 1;
